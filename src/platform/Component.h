@@ -33,6 +33,21 @@ private:
         Class::kTypeName, [] { return std::unique_ptr<::engine::Component>(new Class()); }); \
     }
 
+// An argument passed to an operation bound by name (a button's authored click call).
+struct ActionArg {
+    enum class Kind { None, Int, Float, Text, Bool };
+    Kind kind = Kind::None;
+    int i = 0;
+    float f = 0.0f;
+    std::string s;
+    bool b = false;
+    static ActionArg none() { return {}; }
+    static ActionArg ofInt(int v) { ActionArg a; a.kind = Kind::Int; a.i = v; return a; }
+    static ActionArg ofFloat(float v) { ActionArg a; a.kind = Kind::Float; a.f = v; return a; }
+    static ActionArg ofText(std::string v) { ActionArg a; a.kind = Kind::Text; a.s = std::move(v); return a; }
+    static ActionArg ofBool(bool v) { ActionArg a; a.kind = Kind::Bool; a.b = v; return a; }
+};
+
 // A behaviour attached to a scene object. The engine calls the hooks:
 //   awake        once, when the object is first active in the hierarchy
 //   onEnable     whenever the component becomes enabled on an active object
@@ -49,6 +64,10 @@ public:
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> createEmpty() const = 0;
     virtual void describe(FieldVisitor&) {}
+    // Runs the operation `method` that scene data binds by name (button clicks, slider changes).
+    // Returns false when this type has no such operation. Override with a chain of
+    //     if (method == "PauseGame") { PauseGame(); return true; }
+    virtual bool callAction(const std::string& /*method*/, const ActionArg& /*arg*/) { return false; }
 
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const;
@@ -57,6 +76,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // Destroy has been asked for; the component goes at the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
 
     template <class T>
     T* getComponent() const;
