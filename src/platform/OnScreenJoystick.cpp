@@ -9,6 +9,7 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(OnScreenJoystick)
 
 void OnScreenJoystick::describe(FieldVisitor& v) {
+    UIElement::describe(v);
     FIELD(v, MovementRange);
     FIELD(v, axesToUse);
     FIELD(v, horizontalAxisName);
@@ -16,7 +17,7 @@ void OnScreenJoystick::describe(FieldVisitor& v) {
 }
 
 void OnScreenJoystick::pointerDown(const glm::vec2& screen) {
-    if (!isActiveAndEnabled()) return;
+    if (!acceptsTouches()) return;
     held_ = true;
     origin_ = screen;
     write(glm::vec2(0.0f));

@@ -3,8 +3,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/UI.h"
 
 namespace engine {
 
@@ -13,7 +12,7 @@ enum class JoystickAxes { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
 // A UI element that turns a touch drag into two on-screen axis values in -1..1: the offset of
 // the finger from where the touch began, divided by MovementRange (screen pixels), and limited
 // to the unit circle. Lifting the finger, or hiding the control, puts both axes back to 0.
-class OnScreenJoystick : public Component {
+class OnScreenJoystick : public UIElement {
     ENGINE_COMPONENT(OnScreenJoystick)
 public:
     float MovementRange = 100.0f;
@@ -24,7 +23,8 @@ public:
     void describe(FieldVisitor& v) override;
     void onDisable() override;
 
-    // Touch events in screen pixels, y growing upward; the UI toolkit routes them here.
+    // Touch events in screen pixels, y growing upward; the player routes them here. A touch
+    // begins only while the element accepts touches.
     void pointerDown(const glm::vec2& screen);
     void drag(const glm::vec2& screen);
     void pointerUp();
