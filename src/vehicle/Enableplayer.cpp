@@ -1,0 +1,5 @@
+#include "vehicle/Enableplayer.h"
+
+namespace game {
+ENGINE_REGISTER_COMPONENT(Enableplayer)
+}  // namespace game
