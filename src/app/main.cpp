@@ -1,3 +1,9 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() { return 0; }
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return busbot::runCommandLine(args);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace busbot {
+
+// What the command line asks of busbot. Empty texts mean "the default".
+struct RunOptions {
+    static constexpr int kDefaultFrames = 600;
+
+    bool headless = false;
+    bool help = false;
+    bool hasPlayer = false;  // --has-player: only answer whether the windowed player is built
+    std::string scene;
+    std::string sceneFile;
+    int frames = kDefaultFrames;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    std::string platform;
+    std::string applicationIdentifier;
+    std::string assetsDir;
+};
+
+struct ParseResult {
+    RunOptions options;
+    std::string error;  // empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Flags take their value as the next argument or
+// after '=' (--frames 30, --frames=30).
+ParseResult parseOptions(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace busbot

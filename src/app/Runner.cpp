@@ -1,0 +1,108 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/BuildScenes.h"
+#include "platform/App.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneFile.h"
+
+namespace busbot {
+
+namespace {
+// The windowed player (SDL2 window, renderer, audio out, input) is not part of this build yet.
+// When it lands, runCommandLine hands runs without --headless to it and this becomes true.
+constexpr bool kPlayerBuilt = false;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+}  // namespace
+
+void configureApp(const RunOptions& o) {
+    engine::Log::setMinimumLevel(o.logLevel);
+    engine::App& a = engine::app();
+    a.setHeadless(o.headless);
+    if (!o.dataDir.empty()) a.setDataDir(o.dataDir);
+    if (o.seed) a.seedRandom(*o.seed);
+    if (!o.platform.empty()) a.setPlatform(o.platform);
+    if (!o.applicationIdentifier.empty()) a.setApplicationIdentifier(o.applicationIdentifier);
+}
+
+int runCommandLine(const std::vector<std::string>& args) {
+    const ParseResult parsed = parseOptions(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "busbot: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        return kExitStart;
+    }
+    const RunOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    }
+    if (o.hasPlayer) return kPlayerBuilt ? kExitOk : kExitFailed;
+    if (!o.headless) {
+        std::fprintf(stderr, "busbot: the windowed player is not built yet; run with --headless\n");
+        return kExitStart;
+    }
+    configureApp(o);
+
+    std::vector<BuildScene> scenes;
+    try {
+        scenes = buildScenes(assetsDir(o.assetsDir));
+    } catch (const BuildListError& e) {
+        engine::Log::error(e.what());
+        return kExitStart;
+    }
+    std::string start = o.scene;
+    if (!o.sceneFile.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.sceneFile, ec)) {
+            engine::Log::error(o.sceneFile + ": no such scene file");
+            return kExitStart;
+        }
+        start = useSceneFile(scenes, o.sceneFile);
+    }
+    engine::Engine eng;
+    registerScenes(eng, scenes);
+    return runHeadless(o, eng, start);
+}
+
+int runHeadless(const RunOptions& o, engine::Engine& eng, std::string start) {
+    if (start.empty()) {
+        if (eng.scenes().empty()) {
+            engine::Log::error("No scene to run: the build has no scenes (add them under assets/scenes/) and none was named");
+            return kExitStart;
+        }
+        start = eng.scenes().front().name;
+    }
+    if (!eng.sceneByName(start)) {
+        engine::Log::error("Scene '" + start + "' is not in the build");
+        return kExitStart;
+    }
+    engine::Log::info("Headless run: scene '" + start + "', " + std::to_string(o.frames) + " frames");
+    try {
+        eng.loadSceneNow(start);
+    } catch (const engine::SceneFileError& e) {
+        engine::Log::error(e.what());
+        return kExitStart;
+    } catch (const std::exception& e) {
+        engine::Log::error("Could not start scene '" + start + "': " + e.what());
+        return kExitStart;
+    }
+    engine::App& a = engine::app();
+    int frame = 0;
+    try {
+        for (; frame < o.frames && !a.quitRequested(); ++frame) {
+            eng.frame(kFrameSeconds);
+            a.reapOpeners();
+        }
+    } catch (const std::exception& e) {
+        engine::Log::error("Headless run stopped at frame " + std::to_string(frame + 1) + ": " + e.what());
+        return kExitFailed;
+    }
+    engine::Log::info("Headless run finished after " + std::to_string(frame) + " frames" +
+                      (a.quitRequested() ? " (the game quit)" : ""));
+    return kExitOk;
+}
+
+}  // namespace busbot
