@@ -63,6 +63,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--has-player") {
             if (!takesNoValue()) return result;
             o.hasPlayer = true;
+        } else if (flag == "--notifications") {
+            if (!takesNoValue()) return result;
+            o.notifications = true;
         } else if (flag == "--scene") {
             if (!value(o.scene)) return result;
         } else if (flag == "--scene-file") {
@@ -103,6 +106,7 @@ std::string usageText() {
     return "usage: busbot --headless [--scene NAME | --scene-file PATH] [--frames N] [--data-dir DIR]\n"
            "              [--seed N] [--log-level info|warning|error] [--platform NAME] [--app-id ID]\n"
            "              [--assets DIR]\n"
+           "       busbot --notifications [--data-dir DIR]\n"
            "\n"
            "  --headless          run without a window, logging to stderr (the windowed player is not built yet)\n"
            "  --scene NAME        start from this scene of the build (default: the first scene of the build)\n"
@@ -114,6 +118,7 @@ std::string usageText() {
            "  --platform NAME     the running platform the game sees (default: Linux; the phone game reports Android)\n"
            "  --app-id ID         the application identifier (default: com.busbot.game)\n"
            "  --assets DIR        the assets folder (default: $BUSBOT_ASSETS, else assets/ of the source tree)\n"
+           "  --notifications     list the pending reminder notifications (due time UTC, title, text) and exit\n"
            "  --has-player        exit 0 when the windowed player is built, 1 when not (for scripts)\n"
            "  -h, --help          show this text\n";
 }

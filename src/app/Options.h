@@ -15,6 +15,7 @@ struct RunOptions {
     bool headless = false;
     bool help = false;
     bool hasPlayer = false;  // --has-player: only answer whether the windowed player is built
+    bool notifications = false;  // --notifications: only list the pending reminder notifications
     std::string scene;
     std::string sceneFile;
     int frames = kDefaultFrames;

@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/SceneFile.h"
 
 namespace busbot {
@@ -40,6 +41,11 @@ int runCommandLine(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (o.hasPlayer) return kPlayerBuilt ? kExitOk : kExitFailed;
+    if (o.notifications) {
+        configureApp(o);
+        std::fputs(engine::formatPendingNotifications(engine::queuedNotifications().pending()).c_str(), stdout);
+        return kExitOk;
+    }
     if (!o.headless) {
         std::fprintf(stderr, "busbot: the windowed player is not built yet; run with --headless\n");
         return kExitStart;
@@ -100,8 +106,8 @@ int runHeadless(const RunOptions& o, engine::Engine& eng, std::string start) {
         engine::Log::error("Headless run stopped at frame " + std::to_string(frame + 1) + ": " + e.what());
         return kExitFailed;
     }
-    engine::Log::info("Headless run finished after " + std::to_string(frame) + " frames" +
-                      (a.quitRequested() ? " (the game quit)" : ""));
+    engine::Log::info("Headless run finished after " + std::to_string(frame) + " frames in scene '" +
+                      eng.activeSceneName() + "'" + (a.quitRequested() ? " (the game quit)" : ""));
     return kExitOk;
 }
 
