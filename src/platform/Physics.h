@@ -99,6 +99,7 @@ public:
 
 private:
     struct Impl;
+    struct RayFilter;
     std::unique_ptr<Impl> impl_;
     Stats stats_;
 };
