@@ -1,0 +1,5 @@
+#include "vehicle/FollowCamera.h"
+
+namespace game {
+ENGINE_REGISTER_COMPONENT(FollowCamera)
+}  // namespace game
