@@ -156,13 +156,14 @@ TEST(FlyControls, FullDeflectionFlies20UnitsASecondAndTurns2DegreesAStep) {
         r.gft->RobotFly();
         eng.frame(0.02f);
         r.fly->OnButtonUp();
+        const float height = r.obj->transform().position().y;
         auto& in = eng.service<OnScreenInput>();
         in.setAxis("Move", c.move);
         in.setAxis("Turn", c.turn);
         for (int i = 0; i < 50; ++i) eng.frame(0.02f);
         const glm::vec3 p = r.obj->transform().position();
         EXPECT_NEAR(p.z, c.wantForward, 1e-3f) << c.move << "/" << c.turn;
-        EXPECT_NEAR(p.y, 10.0f, 1e-3f);
+        EXPECT_NEAR(p.y, height, 1e-4f) << "the vertical lock holds the height";
         const glm::vec3 f = r.obj->transform().forward();
         EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), c.wantYaw, 1e-2f) << c.move << "/" << c.turn;
     }
