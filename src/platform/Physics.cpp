@@ -653,6 +653,14 @@ void Physics::setGravity(const glm::vec3& g) {
         }
 }
 
+btDiscreteDynamicsWorld& Physics::bulletWorld() { return impl_->world; }
+
+btRigidBody* Physics::bulletBody(Rigidbody& b) {
+    if (!b.state_) return nullptr;
+    impl_->sync();
+    return b.state_ ? b.state_->rb.get() : nullptr;
+}
+
 std::size_t Physics::colliderCount() const { return impl_->colliders.size(); }
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
 

@@ -10,6 +10,9 @@
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
 
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
 namespace engine {
 
 // Layer masks: bit n stands for layer n (SceneObject::layer(), 0..31).
@@ -76,6 +79,12 @@ public:
     };
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
+    // Bullet itself, for engine parts that add their own actions (the raycast vehicle). The body
+    // of a Rigidbody exists while it is enabled on an active object; it is the same Bullet object
+    // across kinematic, mass and shape changes, and a new one after the component is re-enabled.
+    btDiscreteDynamicsWorld& bulletWorld();
+    btRigidBody* bulletBody(Rigidbody& b);
+
     // Registered counts, for tests and tools.
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
