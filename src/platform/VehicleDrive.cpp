@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 namespace engine {
@@ -12,8 +13,39 @@ namespace {
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kStandstill = 0.3f;  // m/s below which the brake pedal reverses
 
-// The raycast vehicle with the driver's controls applied at the start of every substep, so the
-// brake impulses match the substep the world actually takes.
+// Wheel rays against everything that takes contacts except the chassis itself. Static geometry
+// is a plain collision object, which the stock raycaster would not count as ground.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+                : ClosestRayResultCallback(a, b), self_(self) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == self_ || !o->hasContactResponse()) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+            const btCollisionObject* self_;
+        } cb(from, to, &chassis_);
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& world_;
+    const btCollisionObject& chassis_;
+};
+
+// The raycast vehicle with the driver's controls applied at the start of every update, so the
+// brake impulses match the step the world actually takes.
 class BusVehicle : public btRaycastVehicle {
 public:
     BusVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* caster)
@@ -31,6 +63,10 @@ public:
     }
 
     void updateVehicle(btScalar step) override {
+        btRigidBody* body = getRigidBody();
+        if (body->getInvMass() <= 0 || step <= 0) return;
+        // A parked bus must not fall asleep: the wheels push it awake.
+        if (body->getActivationState() != DISABLE_DEACTIVATION) body->forceActivationState(DISABLE_DEACTIVATION);
         applyControls(static_cast<float>(step));
         btRaycastVehicle::updateVehicle(step);
     }
@@ -85,15 +121,12 @@ private:
 
 class VehicleDrive::Impl {
 public:
-    Impl(btDynamicsWorld& w, btRigidBody& chassis, const VehicleSetup& s) : world(w), caster(&w) {
+    Impl(btDynamicsWorld& w, btRigidBody& chassis, const VehicleSetup& s) : caster(w, chassis) {
         btRaycastVehicle::btVehicleTuning tuning;
         vehicle = std::make_unique<BusVehicle>(tuning, &chassis, &caster);
         vehicle->setCoordinateSystem(0, 1, 2);
-        chassis.setActivationState(DISABLE_DEACTIVATION);
         addWheels(s);
-        world.addAction(vehicle.get());
     }
-    ~Impl() { world.removeAction(vehicle.get()); }
 
     void addWheels(const VehicleSetup& s) {
         vehicle->setup = s;
@@ -124,14 +157,16 @@ public:
         }
     }
 
-    btDynamicsWorld& world;
-    btDefaultVehicleRaycaster caster;
+    WheelRaycaster caster;
     std::unique_ptr<BusVehicle> vehicle;
 };
 
 VehicleDrive::VehicleDrive(btDynamicsWorld& world, btRigidBody& chassis, const VehicleSetup& setup)
     : impl_(std::make_unique<Impl>(world, chassis, setup)) {}
 VehicleDrive::~VehicleDrive() = default;
+
+void VehicleDrive::step(float dt) { impl_->vehicle->updateVehicle(dt); }
+btRigidBody& VehicleDrive::chassis() const { return *impl_->vehicle->getRigidBody(); }
 
 void VehicleDrive::setInputs(const DriveInputs& in) { impl_->vehicle->inputs = in; }
 const DriveInputs& VehicleDrive::inputs() const { return impl_->vehicle->inputs; }

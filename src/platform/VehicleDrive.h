@@ -44,14 +44,20 @@ struct VehicleSetup {
 };
 
 // A Bullet raycast vehicle on an existing dynamic chassis body: four wheels, rear-wheel drive,
-// brakes on all four, front steering, a top speed. The controls are applied on every physics
-// substep. While driving is not allowed the vehicle brakes to a stop and ignores the pedals.
+// brakes on all four, front steering, a top speed. step() runs the wheels (ray casts,
+// suspension, tyre forces) and must be called right before every world step, with the same
+// time. While driving is not allowed the vehicle brakes to a stop and ignores the pedals. The
+// wheel rays ignore the chassis and volumes that take no contacts (triggers).
 class VehicleDrive {
 public:
     VehicleDrive(btDynamicsWorld& world, btRigidBody& chassis, const VehicleSetup& setup);
     ~VehicleDrive();
     VehicleDrive(const VehicleDrive&) = delete;
     VehicleDrive& operator=(const VehicleDrive&) = delete;
+
+    // One wheel update of `dt` seconds; does nothing for a chassis without mass (kinematic).
+    void step(float dt);
+    btRigidBody& chassis() const;
 
     void setInputs(const DriveInputs& in);
     const DriveInputs& inputs() const;

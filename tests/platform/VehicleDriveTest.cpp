@@ -9,7 +9,8 @@
 using namespace engine;
 
 namespace {
-// A flat ground and a 2 t bus body, stepped like the game's fixed step.
+// A flat ground (static geometry, as the physics service makes it: a plain collision object),
+// a trigger volume lying on it, and a 2 t bus body.
 struct Yard {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -17,7 +18,9 @@ struct Yard {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btBoxShape groundShape{btVector3(500, 1, 500)};
-    btRigidBody ground{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape)};
+    btCollisionObject ground;
+    btBoxShape zoneShape{btVector3(3, 2, 3)};
+    btCollisionObject zone;
     btBoxShape busShape{btVector3(1.25f, 1.5f, 5.0f)};
     std::unique_ptr<btRigidBody> bus;
     std::unique_ptr<VehicleDrive> drive;
@@ -28,9 +31,16 @@ struct Yard {
         btTransform g;
         g.setIdentity();
         g.setOrigin(btVector3(0, -1, 0));
+        ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(g);
-        ground.setFriction(1.0f);
-        world.addRigidBody(&ground);
+        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(&ground);
+        // A stop zone the bus stands in: its wheel rays must go through it.
+        g.setOrigin(btVector3(0, 1, 0));
+        zone.setCollisionShape(&zoneShape);
+        zone.setWorldTransform(g);
+        zone.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(&zone);
         const btScalar mass = 2000;
         btVector3 inertia;
         busShape.calculateLocalInertia(mass, inertia);
@@ -45,12 +55,17 @@ struct Yard {
     ~Yard() {
         drive.reset();
         world.removeRigidBody(bus.get());
-        world.removeRigidBody(&ground);
+        world.removeCollisionObject(&zone);
+        world.removeCollisionObject(&ground);
     }
     void run(float seconds, DriveInputs in) {
         drive->setInputs(in);
-        const int steps = static_cast<int>(std::lround(seconds / 0.02f));
-        for (int i = 0; i < steps; ++i) world.stepSimulation(0.02f, 4, substep);
+        const float dt = substep;
+        const int n = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < n; ++i) {
+            drive->step(dt);
+            world.stepSimulation(dt, 0, dt);
+        }
     }
     btVector3 position() const { return bus->getWorldTransform().getOrigin(); }
     float heading() const {
@@ -68,9 +83,11 @@ TEST(VehicleDrive, StandsStillOnItsWheels) {
     Yard y;
     y.run(3.0f, {});
     EXPECT_EQ(y.drive->wheelsOnGround(), 4);
-    EXPECT_NEAR(y.drive->forwardSpeed(), 0.0f, 0.02f);
-    EXPECT_NEAR(y.position().z(), 0.0f, 0.02f);
-    EXPECT_LT(y.tilt(), 1.0f);
+    EXPECT_NEAR(y.drive->forwardSpeed(), 0.0f, 0.002f);
+    EXPECT_NEAR(y.position().z(), 0.0f, 0.002f);
+    EXPECT_LT(y.tilt(), 0.05f);
+    // Four springs of 40 per unit mass carry the body: 9.81 / 160 m of compression.
+    EXPECT_NEAR(y.position().y(), 0.5f + 0.4f - 9.81f / 160.0f + 1.0f, 0.003f);
 }
 
 TEST(VehicleDrive, AcceleratesToTopSpeedCoastsAndBrakes) {
