@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/App.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -97,7 +98,12 @@ void AdEventQueue::deliver(double now) {
 AdSdk* AdSdk::installed() { return sdkSlot().get(); }
 
 AdSdk& AdSdk::current() {
-    if (!sdkSlot()) sdkSlot() = std::make_unique<LocalAdNetwork>();
+    if (!sdkSlot()) {
+        // Without a window nobody closes a shown advert, so headless runs close it themselves.
+        LocalAdNetwork::Settings settings;
+        if (app().headless()) settings.autoCloseSeconds = 3.0;
+        sdkSlot() = std::make_unique<LocalAdNetwork>(settings);
+    }
     ensurePump();
     return *sdkSlot();
 }

@@ -134,7 +134,7 @@ public:
     virtual void deliverEvents(double now) = 0;
 
     // The SDK of the process: the installed one, else a local advert network with its default
-    // settings.
+    // settings (in headless runs, shown adverts close themselves after 3 s).
     static AdSdk& current();
     static AdSdk* installed();
     // Replaces the process's SDK (the player at start-up, tests). Ad objects of the old one

@@ -16,10 +16,11 @@ namespace game {
 using engine::Log;
 
 namespace {
+// At least two digits, the sign in front: 5 -> "05", -1 -> "-01".
 std::string twoDigits(int v) {
-    std::string s = std::to_string(v);
-    if (v >= 0 && s.size() < 2) s.insert(0, "0");
-    return s;
+    std::string s = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
+    if (s.size() < 2) s.insert(0, "0");
+    return v < 0 ? "-" + s : s;
 }
 
 void setControlsShown(engine::CanvasGroup& group, bool shown) {
