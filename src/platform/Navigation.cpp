@@ -256,8 +256,14 @@ struct Navigation::Impl {
             rcFreeHeightField(hf);
             hf = nullptr;
             if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) break;
-            if (!rcBuildDistanceField(&ctx, *chf)) break;
-            if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) break;
+            if (s.partition == NavMeshPartition::Watershed) {
+                if (!rcBuildDistanceField(&ctx, *chf)) break;
+                if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) break;
+            } else if (s.partition == NavMeshPartition::Monotone) {
+                if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) break;
+            } else if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
+                break;
+            }
             cset = rcAllocContourSet();
             if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) break;
             if (cset->nconts == 0) break;

@@ -13,6 +13,12 @@ class NavMeshAgent;
 // How the navigation mesh is made. The geometry is the scene's static solid volumes: enabled,
 // non-trigger colliders without a rigid body, on active objects whose layer is in
 // `geometryLayers`. Sizes are in world units, slopes in degrees.
+enum class NavMeshPartition {
+    Watershed,  // the finest polygons, the slowest build
+    Monotone,   // the fastest, long thin polygons
+    Layers,     // close to watershed on open ground at about the monotone cost
+};
+
 struct NavMeshBuildSettings {
     float cellSize = 0.3f;
     float cellHeight = 0.2f;
@@ -28,6 +34,7 @@ struct NavMeshBuildSettings {
     float detailSampleDistance = 6.0f;  // in cells
     float detailSampleMaxError = 1.0f;  // in cell heights
     int geometryLayers = -1;
+    NavMeshPartition partition = NavMeshPartition::Layers;
 };
 
 struct NavMeshHit {

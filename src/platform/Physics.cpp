@@ -677,8 +677,10 @@ void Physics::fixedStep(float dt) {
     stats_.stepSeconds += secondsSince(t1);
     auto t2 = Clock::now();
     m.writeBack();
+    auto t3 = Clock::now();
+    stats_.writeBackSeconds += std::chrono::duration<double>(t3 - t2).count();
     m.report();
-    stats_.reportSeconds += secondsSince(t2);
+    stats_.reportSeconds += secondsSince(t3);
     ++stats_.steps;
 }
 

@@ -73,9 +73,10 @@ public:
     // Time spent in the last steps, split for profiling.
     struct Stats {
         std::uint64_t steps = 0;
-        double syncSeconds = 0.0;    // transforms to bodies, shape rebuilds
-        double stepSeconds = 0.0;    // Bullet's own step
-        double reportSeconds = 0.0;  // pose write-back, pair gathering and hook calls
+        double syncSeconds = 0.0;       // transforms to bodies, shape rebuilds, forces
+        double stepSeconds = 0.0;       // Bullet's own step
+        double writeBackSeconds = 0.0;  // dynamic bodies' placement back to their transforms
+        double reportSeconds = 0.0;     // touching pairs gathered, trigger and contact hooks called
     };
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }

@@ -109,7 +109,7 @@ TEST(Navigation, RemainingDistanceFollowsThePath) {
 struct OffMeshCase {
     const char* name;
     glm::vec3 asked;
-    glm::vec3 expected;  // nearest reachable point, horizontally
+    glm::vec3 expected;  // nearest reachable point, horizontally (the pillar: its foot, any side)
     float tolerance;
 };
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OffMeshDestination,
     ::testing::Values(OffMeshCase{"pastTheEdge", {40, 0, -8}, {14.0f, 0, -8}, 0.5f},
                       OffMeshCase{"highAbove", {-3, 30, -3}, {-3, 0, -3}, 0.3f},
-                      OffMeshCase{"insideThePillar", {8, 0, 6.5f}, {8, 0, 6.5f}, 0.6f}),
+                      OffMeshCase{"insideThePillar", {8, 0, 8}, {8, 0, 8}, 2.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Navigation, DisabledAgentLeavesItsObjectWhereItIs) {
@@ -221,6 +221,30 @@ TEST(Navigation, RiderWithBodyAndCapsuleWalksIntoAStaticTrigger) {
     EXPECT_FALSE(rb->actsKinematic());
     for (int i = 0; i < 30; ++i) eng.frame(kFrame);
     EXPECT_NEAR(rider->transform().position().y, 1.0f, 0.1f) << "stands on the ground";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, MeshIsBuiltWhenTheSceneLoads) {
+    Engine eng;
+    eng.addScene("Yard", [](Engine& e) {
+        yard(e);
+        walker(e, {-8, 0, -8});
+    });
+    eng.loadSceneNow("Yard");
+    Navigation& nav = Navigation::current();
+    EXPECT_TRUE(nav.built());
+    NavMeshAgent* a = eng.findObjectOfType<NavMeshAgent>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isOnNavMesh());
+    // A new scene without ground: no mesh, and agents are off it.
+    eng.addScene("Void", [](Engine& e) { walker(e, {0, 0, 0}); });
+    LogCapture log;
+    eng.loadSceneNow("Void");
+    EXPECT_FALSE(nav.built());
+    EXPECT_FALSE(eng.findObjectOfType<NavMeshAgent>()->setDestination({1, 0, 1}));
 }
 
 }  // namespace
