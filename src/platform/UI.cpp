@@ -39,6 +39,13 @@ void UICall::invoke(const ActionArg* dynamicArg) const {
         return;
     }
     const ActionArg arg = dynamicArg && argument == ActionArgKind::None ? *dynamicArg : makeArg();
+    if (component == "GameObject") {
+        if (method == "SetActive")
+            o->setActive(arg.b);
+        else
+            Log::error("UI call: GameObject has no operation \"" + method + "\"");
+        return;
+    }
     for (const auto& c : o->components()) {
         if (c->typeName() != component || c->destroyPending()) continue;
         bool known = false;

@@ -16,7 +16,9 @@ namespace engine {
 enum class ActionArgKind { None, Int, Float, Text, Bool };
 
 // One authored call of a button or slider: an operation of a component on a scene object,
-// looked up by type name and invoked through Component::callAction.
+// looked up by type name and invoked through Component::callAction. The component name
+// "GameObject" stands for the object itself: its one operation "SetActive" shows or hides it
+// (bool argument), so buttons can open and close panels without code.
 struct UICall {
     Ref<SceneObject> target;
     std::string component;

@@ -1,12 +1,13 @@
 #pragma once
 // A fresh process for the screens' tests: the session, the save record, the promotion counter,
-// the app services and the notification queue start anew, in a temporary data folder.
+// the advert placements, the app services and the notification queue start anew, in a temporary data folder.
 #include <cstdint>
 #include <string>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"
+#include "session/AdManager.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
 #include "support/TempApp.h"
@@ -39,6 +40,7 @@ private:
         game::GameManager::Reset();
         game::ShowManager::Reset();
         game::SaveData::Reset();
+        game::AdManager::Reset();
     }
     TempApp app_;
 };
