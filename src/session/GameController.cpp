@@ -19,7 +19,7 @@ namespace {
 // At least two digits, the sign in front: 5 -> "05", -1 -> "-01".
 std::string twoDigits(int v) {
     std::string s = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
-    if (s.size() < 2) s.insert(0, "0");
+    if (s.size() < 2) s = std::string(2 - s.size(), '0') + s;
     return v < 0 ? "-" + s : s;
 }
 
