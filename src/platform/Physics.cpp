@@ -118,8 +118,9 @@ struct Pair {
     bool trigger = false;
     bool entered = false;  // enter has been delivered
     bool dead = false;     // a side went away during delivery
-    const btPersistentManifold* manifold = nullptr;
+    const btPersistentManifold* manifold = nullptr;  // valid between gathering and the first hook
     bool aIsBody0 = true;
+    std::size_t contact = 0;  // index of the copied contact data of a new solid pair
 };
 
 struct PendingExit {
@@ -591,6 +592,16 @@ struct Physics::Impl {
         old.swap(pairs);
         pairs.swap(next);
 
+        // Contacts are copied before any hook runs: a hook may rebuild bodies and free manifolds.
+        std::vector<std::pair<Collision, Collision>> contacts;
+        for (Pair& p : pairs) {
+            if (!p.entered && !p.trigger) {
+                contacts.emplace_back(makeCollision(p, true), makeCollision(p, false));
+                p.contact = contacts.size() - 1;
+            }
+            p.manifold = nullptr;
+        }
+
         delivering = true;
         deliverPendingExits();
         for (std::size_t k : exits) {
@@ -605,8 +616,8 @@ struct Physics::Impl {
             if (p.trigger) {
                 triggerEvent(*p.a, *p.b, "OnTriggerEnter", &Component::onTriggerEnter);
             } else {
-                const Collision forA = makeCollision(p, true);
-                const Collision forB = makeCollision(p, false);
+                const Collision& forA = contacts[p.contact].first;
+                const Collision& forB = contacts[p.contact].second;
                 SceneObject* ba = bodyObjectOf(*p.a);
                 SceneObject* bb = bodyObjectOf(*p.b);
                 toSide(*p.a, ba, "OnCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });

@@ -466,6 +466,37 @@ TEST(Physics, ReportsSurviveObjectsDeactivatedInsideThem) {
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0) << log.dump();
 }
 
+// Changes its own body and queries the world from inside a report, as the bus does when it parks.
+class Parker : public Component {
+    ENGINE_COMPONENT(Parker)
+public:
+    int contacts = 0;
+    void onCollisionEnter(const Collision& c) override {
+        if (c.sceneObject->name() != "Rider") return;
+        ++contacts;
+        auto* rb = getComponent<Rigidbody>();
+        rb->setKinematic(!rb->isKinematic());
+        Physics::current().raycast(c.sceneObject->transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+        EXPECT_FALSE(c.contacts.empty());
+    }
+};
+
+TEST(Physics, HooksMayRebuildBodiesWhileReportsAreDelivered) {
+    Engine eng;
+    makeGround(eng);
+    SceneObject* bus = makeBox(eng, "Bus", {0, 0.5f, 0}, {2, 1, 4});
+    auto* parker = bus->addComponent<Parker>();
+    bus->addComponent<Rigidbody>();
+    run(eng, 20);
+    parker->contacts = 0;
+    for (float x : {-1.2f, 1.2f}) {
+        SceneObject* r = makeBox(eng, "Rider", {x, 0.5f, 0}, glm::vec3(0.5f));
+        r->addComponent<Rigidbody>()->setKinematic(true);
+    }
+    run(eng, 3);
+    EXPECT_EQ(parker->contacts, 2) << "both riders, touching in the same step";
+}
+
 class Thrower : public Component {
     ENGINE_COMPONENT(Thrower)
 public:
