@@ -29,6 +29,7 @@ struct Robot {
         obj->setTag("Robot");
         rb = obj->addComponent<engine::Rigidbody>();
         rb->setMass(80.0f);
+        rb->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
         capsule = obj->addComponent<engine::CapsuleCollider>();
         capsule->setCenter({0, 1, 0});
         anim = obj->addComponent<engine::Animator>();

@@ -1,0 +1,19 @@
+#pragma once
+#include "vehicle/LineButton.h"
+
+namespace game {
+
+// Lift off.
+class Flybuttonclick : public RobotLineButton {
+    ENGINE_COMPONENT(Flybuttonclick)
+public:
+    bool callAction(const std::string& method, const engine::ActionArg& arg) override;
+    void Officrobot();
+    void Schoolrobot();
+    void Passengerrobot();
+
+protected:
+    void handler(int line) override;
+};
+
+}  // namespace game
