@@ -5,7 +5,9 @@
 #include <glm/geometric.hpp>
 
 #include "platform/Engine.h"
+#include "platform/BoxCollider.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Transform.h"
 #include "vehicle/FollowCamera.h"
 #include "vehicle/FollowTransformationcamera.h"
@@ -46,6 +48,30 @@ TEST(OrbitFollowers, WithNothingInTheWayTheCameraKeepsTheFullDistanceAtTheFixedP
     check(a, 5.0f);
     Rig<game::FollowTransformationcamera> b;
     check(b, 6.0f);
+}
+
+TEST(OrbitFollowers, AWallInTheLineOfSightBringsTheCameraToItsSurface) {
+    struct Case {
+        int mask;
+        float wantDistance;
+    } cases[] = {{LayerMask::Nothing, 5.0f}, {LayerMask::of(8), 3.0f / std::cos(glm::radians(20.0f))},
+                 {LayerMask::of(9), 5.0f}};
+    for (const Case& c : cases) {
+        Rig<game::FollowCamera> rig;
+        // A wall across the view 3 units behind the target, its near face at z = -3.
+        SceneObject* wall = rig.eng.create("wall");
+        wall->setLayer(8);
+        wall->transform().setPosition({0, 0, -3.5f});
+        wall->addComponent<BoxCollider>()->setSize({20, 20, 1});
+        rig.follow->lineOfSightMask = c.mask;
+        rig.eng.frame(0.02f);
+        const glm::vec3 look(0, 1, 0);
+        const glm::vec3 cam = rig.cam->transform().position();
+        EXPECT_NEAR(glm::distance(cam, look), c.wantDistance, 1e-3f) << "mask " << c.mask;
+        if (c.mask == LayerMask::of(8)) {
+            EXPECT_NEAR(cam.z, -3.0f, 1e-3f) << "exactly on the surface";
+        }
+    }
 }
 
 TEST(OrbitFollowers, ASharpTurnSwingsTheShortWayOverTheSmoothingTime) {
