@@ -39,6 +39,8 @@ public:
     void pause();
     void unPause();
     bool isPlaying() const { return playing_; }
+    // Held by pause(): still playing, but not moving on until unPause().
+    bool isPaused() const { return playing_ && paused_; }
     // Seconds into the current clip.
     float time() const { return static_cast<float>(position_); }
     // One-shot sounds still sounding; the oldest first.
