@@ -73,6 +73,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--frames") {
             if (!value(v)) return result;
             if (!parseNumber(v, o.frames)) return fail("--frames: '" + v + "' is not a whole number of frames (0 or more)");
+            o.framesGiven = true;
+        } else if (flag == "--screenshot") {
+            if (!value(o.screenshot)) return result;
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
         } else if (flag == "--seed") {
@@ -99,25 +102,28 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.scene.empty() && !o.sceneFile.empty()) return fail("give --scene or --scene-file, not both");
+    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; leave out --headless");
     return result;
 }
 
 std::string usageText() {
-    return "usage: busbot --headless [--scene NAME | --scene-file PATH] [--frames N] [--data-dir DIR]\n"
+    return "usage: busbot [--headless] [--scene NAME | --scene-file PATH] [--frames N] [--data-dir DIR]\n"
            "              [--seed N] [--log-level info|warning|error] [--platform NAME] [--app-id ID]\n"
-           "              [--assets DIR]\n"
+           "              [--assets DIR] [--screenshot PATH]\n"
            "       busbot --notifications [--data-dir DIR]\n"
            "\n"
-           "  --headless          run without a window, logging to stderr (the windowed player is not built yet)\n"
+           "  --headless          run without a window, logging to stderr (default: in a window, when the player is built)\n"
            "  --scene NAME        start from this scene of the build (default: the first scene of the build)\n"
            "  --scene-file PATH   start from this scene file; it takes the place of the build scene of the same name\n"
-           "  --frames N          run N frames of 1/60 s, then exit (default 600)\n"
+           "  --frames N          run N frames, then exit (headless: frames of 1/60 s, default 600;\n"
+           "                      in a window: frames of real time, default until the window closes)\n"
            "  --data-dir DIR      the persistent data folder (default: $XDG_DATA_HOME/busbot, else ~/.local/share/busbot)\n"
            "  --seed N            seed of the random integers (default: a new seed every run)\n"
            "  --log-level LEVEL   lowest level of the log lines written (default: info)\n"
            "  --platform NAME     the running platform the game sees (default: Linux; the phone game reports Android)\n"
            "  --app-id ID         the application identifier (default: com.busbot.game)\n"
            "  --assets DIR        the assets folder (default: $BUSBOT_ASSETS, else assets/ of the source tree)\n"
+           "  --screenshot PATH   in a window: write the last frame to PATH (.png or .bmp) on the way out\n"
            "  --notifications     list the pending reminder notifications (due time UTC, title, text) and exit\n"
            "  --has-player        exit 0 when the windowed player is built, 1 when not (for scripts)\n"
            "  -h, --help          show this text\n";

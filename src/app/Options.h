@@ -19,6 +19,8 @@ struct RunOptions {
     std::string scene;
     std::string sceneFile;
     int frames = kDefaultFrames;
+    bool framesGiven = false;  // windowed runs only stop after N frames when asked to
+    std::string screenshot;    // --screenshot: the window's last frame is written here
     std::string dataDir;
     std::optional<std::uint64_t> seed;
     engine::LogLevel logLevel = engine::LogLevel::Info;

@@ -5,6 +5,7 @@
 
 #include "app/BuildScenes.h"
 #include "platform/App.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"
@@ -13,9 +14,6 @@
 namespace busbot {
 
 namespace {
-// The windowed player (SDL2 window, renderer, audio out, input) is not part of this build yet.
-// When it lands, runCommandLine hands runs without --headless to it and this becomes true.
-constexpr bool kPlayerBuilt = false;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 }  // namespace
 
@@ -29,7 +27,7 @@ void configureApp(const RunOptions& o) {
     if (!o.applicationIdentifier.empty()) a.setApplicationIdentifier(o.applicationIdentifier);
 }
 
-int runCommandLine(const std::vector<std::string>& args) {
+int runCommandLine(const std::vector<std::string>& args, WindowedRun windowed) {
     const ParseResult parsed = parseOptions(args);
     if (!parsed.ok()) {
         std::fprintf(stderr, "busbot: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
@@ -40,21 +38,23 @@ int runCommandLine(const std::vector<std::string>& args) {
         std::fputs(usageText().c_str(), stdout);
         return kExitOk;
     }
-    if (o.hasPlayer) return kPlayerBuilt ? kExitOk : kExitFailed;
+    if (o.hasPlayer) return windowed ? kExitOk : kExitFailed;
     if (o.notifications) {
         configureApp(o);
         std::fputs(engine::formatPendingNotifications(engine::queuedNotifications().pending()).c_str(), stdout);
         return kExitOk;
     }
-    if (!o.headless) {
-        std::fprintf(stderr, "busbot: the windowed player is not built yet; run with --headless\n");
+    if (!o.headless && !windowed) {
+        std::fprintf(stderr, "busbot: this build has no windowed player; run with --headless\n");
         return kExitStart;
     }
     configureApp(o);
 
     std::vector<BuildScene> scenes;
+    const std::string assets = assetsDir(o.assetsDir);
+    engine::setAssetsRoot(assets);
     try {
-        scenes = buildScenes(assetsDir(o.assetsDir));
+        scenes = buildScenes(assets);
     } catch (const BuildListError& e) {
         engine::Log::error(e.what());
         return kExitStart;
@@ -70,31 +70,45 @@ int runCommandLine(const std::vector<std::string>& args) {
     }
     engine::Engine eng;
     registerScenes(eng, scenes);
-    return runHeadless(o, eng, start);
+    if (o.headless) return runHeadless(o, eng, start);
+    start = resolveStartScene(eng, start);
+    return start.empty() ? kExitStart : windowed(o, eng, start);
 }
 
-int runHeadless(const RunOptions& o, engine::Engine& eng, std::string start) {
+std::string resolveStartScene(const engine::Engine& eng, const std::string& named) {
+    std::string start = named;
     if (start.empty()) {
         if (eng.scenes().empty()) {
             engine::Log::error("No scene to run: the build has no scenes (add them under assets/scenes/) and none was named");
-            return kExitStart;
+            return {};
         }
         start = eng.scenes().front().name;
     }
     if (!eng.sceneByName(start)) {
         engine::Log::error("Scene '" + start + "' is not in the build");
-        return kExitStart;
+        return {};
     }
-    engine::Log::info("Headless run: scene '" + start + "', " + std::to_string(o.frames) + " frames");
+    return start;
+}
+
+bool loadStartScene(engine::Engine& eng, const std::string& start) {
     try {
         eng.loadSceneNow(start);
     } catch (const engine::SceneFileError& e) {
         engine::Log::error(e.what());
-        return kExitStart;
+        return false;
     } catch (const std::exception& e) {
         engine::Log::error("Could not start scene '" + start + "': " + e.what());
-        return kExitStart;
+        return false;
     }
+    return true;
+}
+
+int runHeadless(const RunOptions& o, engine::Engine& eng, std::string start) {
+    start = resolveStartScene(eng, start);
+    if (start.empty()) return kExitStart;
+    engine::Log::info("Headless run: scene '" + start + "', " + std::to_string(o.frames) + " frames");
+    if (!loadStartScene(eng, start)) return kExitStart;
     engine::App& a = engine::app();
     int frame = 0;
     try {

@@ -82,7 +82,7 @@ TEST(BitmapFont, LayoutWrapsWordsAtTheBoxWidthAndCentresTheBlock) {
     ASSERT_EQ(a.size(), 1u);
     EXPECT_FLOAT_EQ(a[0].screen.min.x, 95.0f);
     EXPECT_FLOAT_EQ(a[0].screen.max.x, 105.0f);
-    EXPECT_FLOAT_EQ(a[0].screen.min.y, 43.0f);
+    EXPECT_FLOAT_EQ(a[0].screen.min.y, 41.0f);  // the descender row hangs below the centred capitals
     EXPECT_FLOAT_EQ(a[0].screen.max.y, 57.0f);
 
     EXPECT_TRUE(BitmapFont::layout("text", box, 0.0f).empty());

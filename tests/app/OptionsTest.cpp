@@ -14,6 +14,8 @@ TEST(Options, GoodCommandLines) {
         {{}, [](const auto& o) {
              EXPECT_FALSE(o.headless);
              EXPECT_EQ(o.frames, 600);
+             EXPECT_FALSE(o.framesGiven);
+             EXPECT_TRUE(o.screenshot.empty());
              EXPECT_TRUE(o.scene.empty() && o.sceneFile.empty() && o.dataDir.empty());
              EXPECT_FALSE(o.seed.has_value());
              EXPECT_EQ(o.logLevel, LogLevel::Info);
@@ -39,6 +41,11 @@ TEST(Options, GoodCommandLines) {
              EXPECT_TRUE(o.headless);
          }},
         {{"--frames", "5", "--frames", "7"}, [](const auto& o) { EXPECT_EQ(o.frames, 7); }},
+        {{"--frames=120", "--screenshot", "/tmp/shot.png"},
+         [](const auto& o) {
+             EXPECT_TRUE(o.framesGiven);
+             EXPECT_EQ(o.screenshot, "/tmp/shot.png");
+         }},
         {{"-h"}, [](const auto& o) { EXPECT_TRUE(o.help); }},
         {{"--has-player"}, [](const auto& o) { EXPECT_TRUE(o.hasPlayer); }},
     };
@@ -69,6 +76,8 @@ TEST(Options, BadCommandLines) {
         {{"--log-level", "debug"}, "--log-level: 'debug' is not one of info, warning, error"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--scene", "A", "--scene-file", "b.json"}, "give --scene or --scene-file, not both"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window; leave out --headless"},
+        {{"--screenshot"}, "--screenshot needs a value"},
     };
     for (const Case& c : cases) {
         const auto r = parseOptions(c.args);

@@ -1,5 +1,5 @@
 #pragma once
-// The player's built-in text face: 5x7 pixel glyphs for printable ASCII, drawn from a small
+// The player's built-in text face: 5x8 pixel glyphs (seven rows and a descender) for printable ASCII, drawn from a small
 // atlas texture. Characters outside printable ASCII show as '?'.
 #include <cstdint>
 #include <string_view>
@@ -30,7 +30,8 @@ struct GlyphQuad {
 class BitmapFont {
 public:
     static constexpr int kGlyphWidth = 5;
-    static constexpr int kGlyphHeight = 7;
+    static constexpr int kGlyphHeight = 8;
+    static constexpr int kCapHeight = 7;  // the rows above the descender; text centres on them
     // A character takes 6 font pixels across and a line 9 down; a font size is a line height.
     static constexpr int kAdvance = 6;
     static constexpr int kLineHeight = 9;

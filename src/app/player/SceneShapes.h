@@ -18,6 +18,11 @@ struct Shape {
     glm::vec4 color{1.0f};  // alpha below 1 for see-through volumes
 };
 
+// Every live collision volume as shaded primitives: boxes, spheres, and capsules as a
+// cylinder between two spheres, placed and sized as the physics sees them. Solid volumes are
+// opaque; trigger volumes (stop zones, goals, failure zones) are see-through.
+std::vector<Shape> sceneShapes(const engine::Engine& engine);
+
 // An object's colour: objects of one tag share it; untagged ones take it from their name
 // without a clone or copy suffix ("Stop (2)", "Rider(Clone)" are "Stop", "Rider"); the layer
 // shifts it. Bright enough to read under the light.
