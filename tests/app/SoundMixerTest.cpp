@@ -166,3 +166,17 @@ TEST(SoundMixer, VoicesComeFromPlayingSourcesAtTheListenerVolume) {
     eng.setAudioPaused(true);
     EXPECT_TRUE(busbot::collectVoices(eng, lookup).empty());
 }
+
+TEST(SoundMixer, SoundNamesStayInsideTheSoundsFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"horn", "/a/sounds/horn.wav"},
+        {"Bus Horn 2", "/a/sounds/Bus Horn 2.wav"},
+        {"", ""},
+        {"../secret", ""},
+        {"music/theme", ""},
+        {"..", ""},
+        {"a\\b", ""},
+        {std::string("horn\0x", 6), ""},
+    };
+    for (const auto& [name, path] : cases) EXPECT_EQ(busbot::soundFilePath("/a", name), path) << name;
+}

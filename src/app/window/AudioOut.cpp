@@ -49,15 +49,15 @@ std::shared_ptr<const PcmClip> AudioOut::clip(const std::string& name) {
         engine::Log::warning("Audio: sound \"" + name + "\" is not a plain sound name; it stays silent");
         return slot;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &bytes)) {
         engine::Log::warning("Audio: sound \"" + name + "\" has no readable file " + path + "; it stays silent");
         return slot;
     }
     // Convert to the mixer's float samples, channel count and rate.
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
                                                  static_cast<Uint8>(mixer_->channels()), mixer_->rate());
     auto pcm = std::make_shared<PcmClip>();
     pcm->channels = mixer_->channels();
