@@ -47,6 +47,13 @@ float wavLength(const std::string& path) {
 }
 }  // namespace
 
+std::string soundFilePath(const std::string& assetsRoot, const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return {};
+    return assetsRoot + "/sounds/" + name + ".wav";
+}
+
 void setAssetsRoot(const std::string& root) {
     rootStorage() = root;
     lengthCache().clear();
@@ -58,7 +65,8 @@ float soundClipLength(const SoundClip& clip) {
     auto& cache = lengthCache();
     auto it = cache.find(clip.name);
     if (it != cache.end()) return it->second;
-    float len = wavLength(assetsRoot() + "/sounds/" + clip.name + ".wav");
+    const std::string path = soundFilePath(assetsRoot(), clip.name);
+    float len = path.empty() ? -1.0f : wavLength(path);
     if (len <= 0.0f) len = 1.0f;
     cache[clip.name] = len;
     return len;

@@ -56,6 +56,9 @@ private:
     std::vector<std::string> history_;
 };
 
+// The file of a named sound: <assets>/sounds/<name>.wav. Empty for a name that could reach
+// outside that folder (a path separator or "..") or is empty.
+std::string soundFilePath(const std::string& assetsRoot, const std::string& name);
 // Length in seconds of a sound clip, read from assets/sounds/<name>.wav; 1 second when the
 // file is missing or unreadable, so a missing sound still ends.
 float soundClipLength(const SoundClip& clip);

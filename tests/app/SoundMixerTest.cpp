@@ -178,5 +178,5 @@ TEST(SoundMixer, SoundNamesStayInsideTheSoundsFolder) {
         {"a\\b", ""},
         {std::string("horn\0x", 6), ""},
     };
-    for (const auto& [name, path] : cases) EXPECT_EQ(busbot::soundFilePath("/a", name), path) << name;
+    for (const auto& [name, path] : cases) EXPECT_EQ(engine::soundFilePath("/a", name), path) << name;
 }

@@ -23,13 +23,6 @@ std::uint64_t textId(const std::string& s) {
 
 }  // namespace
 
-std::string soundFilePath(const std::string& assetsRoot, const std::string& name) {
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        return {};
-    return assetsRoot + "/sounds/" + name + ".wav";
-}
-
 std::vector<Voice> collectVoices(const engine::Engine& eng, const ClipLookup& clips, std::size_t maxVoices) {
     std::vector<Voice> voices;
     if (eng.audioPaused()) return voices;

@@ -32,10 +32,6 @@ struct Voice {
     int priority = 128;
 };
 
-// The file of a named sound: <assets>/sounds/<name>.wav. Empty for a name that could reach
-// outside that folder (a path separator or "..") or is empty.
-std::string soundFilePath(const std::string& assetsRoot, const std::string& name);
-
 // Finds the decoded clip for a sound name; null when there is none (that sound is silent).
 using ClipLookup = std::function<std::shared_ptr<const PcmClip>(const std::string& name)>;
 

@@ -44,7 +44,7 @@ std::shared_ptr<const PcmClip> AudioOut::clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
     std::shared_ptr<const PcmClip>& slot = clips_[name];
-    const std::string path = soundFilePath(engine::assetsRoot(), name);
+    const std::string path = engine::soundFilePath(engine::assetsRoot(), name);
     if (path.empty()) {
         engine::Log::warning("Audio: sound \"" + name + "\" is not a plain sound name; it stays silent");
         return slot;
