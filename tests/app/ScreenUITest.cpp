@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/player/ScreenUI.h"
+#include "platform/DrivePedal.h"
 #include "platform/Engine.h"
 #include "platform/OnScreenInput.h"
 #include "platform/OnScreenJoystick.h"
@@ -156,6 +157,32 @@ TEST(ScreenUI, SlidersFollowThePointerAndJoysticksTakeTheirOwnFinger) {
     volume->interactable = false;
     r.down(eng, 1, {290, 100});
     EXPECT_FLOAT_EQ(volume->value(), 10.0f);
+}
+
+TEST(ScreenUI, DrivePedalsHoldTheirAxisWhileTouched) {
+    Engine eng;
+    auto* gas = element<DrivePedal>(eng, "Gas", {1150, 120}, {120, 120});
+    gas->axisName = "Throttle";
+    auto* left = element<DrivePedal>(eng, "Left", {120, 120}, {100, 100});
+    left->axisName = "Steer";
+    left->pressedValue = -1.0f;
+    eng.frame(0.016f);
+
+    PointerRouter r;
+    r.down(eng, 1, {1150, 120});
+    r.down(eng, 2, {120, 120});
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Throttle"), 1.0f);
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Steer"), -1.0f);
+    r.move(1, {600, 400});  // sliding off keeps it held, as a finger resting on a pedal does
+    EXPECT_TRUE(gas->held());
+    r.up(1, {600, 400});
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Throttle"), 0.0f);
+    r.cancelAll();
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Steer"), 0.0f);
+
+    gas->sceneObject().setActive(false);
+    r.down(eng, 3, {1150, 120});
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Throttle"), 0.0f);
 }
 
 TEST(ScreenUI, QuadsShowFillOpacityAndButtonStates) {

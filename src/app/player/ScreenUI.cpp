@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DrivePedal.h"
 #include "platform/OnScreenJoystick.h"
 
 namespace busbot {
@@ -9,6 +10,7 @@ namespace busbot {
 using engine::Button;
 using engine::Component;
 using engine::Image;
+using engine::DrivePedal;
 using engine::OnScreenJoystick;
 using engine::SceneObject;
 using engine::Slider;
@@ -33,7 +35,8 @@ Component* controlFor(SceneObject* o) {
         for (const auto& c : o->components()) {
             if (c->destroyPending() || !c->isActiveAndEnabled()) continue;
             Component* raw = c.get();
-            if (dynamic_cast<Button*>(raw) || dynamic_cast<Slider*>(raw) || dynamic_cast<OnScreenJoystick*>(raw))
+            if (dynamic_cast<Button*>(raw) || dynamic_cast<Slider*>(raw) || dynamic_cast<OnScreenJoystick*>(raw) ||
+                dynamic_cast<DrivePedal*>(raw))
                 return raw;
         }
     }
@@ -121,6 +124,9 @@ void PointerRouter::down(const engine::Engine& engine, int pointer, const glm::v
     } else if (auto* j = dynamic_cast<OnScreenJoystick*>(control)) {
         j->pointerDown(p);
         if (!j->held()) return;
+    } else if (auto* pedal = dynamic_cast<DrivePedal*>(control)) {
+        if (!pedal->acceptsTouches()) return;
+        pedal->pointerDown();
     }
     grabs_.push_back({pointer, engine::Ref<Component>(control), true});
 }
@@ -150,6 +156,8 @@ void PointerRouter::release(int pointer, const glm::vec2* at) {
         if (at && elementRect(*b).contains(*at)) b->click();
     } else if (auto* j = dynamic_cast<OnScreenJoystick*>(target)) {
         j->pointerUp();
+    } else if (auto* pedal = dynamic_cast<DrivePedal*>(target)) {
+        pedal->pointerUp();
     }
 }
 
@@ -198,6 +206,10 @@ std::vector<UIQuad> buildUIQuads(const engine::Engine& engine, const PointerRout
             push(out, {track.min, {x, track.max.y}}, withOpacity({0.35f, 0.75f, 1.0f, fade}, opacity));
             push(out, Rect::around({x, c.y}, glm::vec2(h * 0.8f)), withOpacity({1.0f, 1.0f, 1.0f, fade}, opacity),
                  UIQuad::Fill::Disc);
+        } else if (auto* pedal = dynamic_cast<DrivePedal*>(e)) {
+            if (e->sceneObject().getComponent<Image>()) continue;
+            push(out, r, withOpacity(pedal->held() ? glm::vec4(0.9f, 0.9f, 0.9f, 0.6f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.3f),
+                                     opacity));
         } else if (auto* stick = dynamic_cast<OnScreenJoystick*>(e)) {
             const float d = std::min(r.size().x, r.size().y);
             push(out, Rect::around(r.center(), glm::vec2(d)), withOpacity({1.0f, 1.0f, 1.0f, 0.25f}, opacity),
