@@ -19,13 +19,6 @@ import sys
 import scenekit
 from scenekit import Scene, comp, call, show, offset, box_between
 
-# Components that are still on their way into the engine (see scenekit.PENDING).
-scenekit.PENDING.update({
-    "CollisionEnter", "Spawning", "Gameover",
-    "MyTransformation", "RobotInWater",
-    "Buttonclick", "Buttonclick2", "Flybuttonclick", "GroundbuttonClick", "DownFlyclick",
-})
-
 SCENES = ("PlayerSelection", "LevelSelection", "GamePlay")
 
 # ---------------------------------------------------------------- look of the screens
@@ -107,6 +100,13 @@ BUSES = {
                       caption="METRO PASSENGER BUS\nCarries passengers all over the city"),
 }
 
+def vehicle_setup(line):
+    """The raycast vehicle's handling, after the bus's ratings on the selection screen."""
+    bus = BUSES[line]
+    return dict(topSpeed=6 + bus["speed"] / 10, acceleration=1.5 + bus["acceleration"] / 25,
+                maxSteerAngle=25 + bus["handling"] / 5, wheelbase=6.4, track=2.2)
+
+
 DRIVERS = {"school": "Driver Rosa", "office": "Driver Sam", "passenger": "Driver Kofi"}
 
 
@@ -128,7 +128,7 @@ def bus_model(scene, id_, parent, model, pos, yaw=0, active=True, rotator=None):
 
 def player_selection():
     s = Scene("PlayerSelection")
-    s.add("camera", "Main Camera", None, [0, 3.4, -13], [8, 0, 0], components=[comp("Camera", fieldOfView=50)])
+    s.add("camera", "Main Camera", None, [0, 2.6, -16], [2, 0, 0], components=[comp("Camera", fieldOfView=50)])
     s.add("showroom", "Showroom", None, [0, -0.5, 0], components=[comp("BoxCollider", size=[40, 1, 40])])
     s.add("backdrop", "Backdrop", None, [0, 6, 14], components=[comp("BoxCollider", size=[40, 14, 1])])
     s.add("turntable", "Turntable", None, [0, 0.15, 0], components=[comp("BoxCollider", size=[13, 0.3, 13])])
@@ -148,12 +148,12 @@ def player_selection():
 
     bars = {}
     for k, (key, label) in enumerate((("Speed", "SPEED"), ("Handling", "HANDLING"), ("Acceleration", "ACCELERATION"))):
-        y = 250 - 45 * k
+        y = 200 - 42 * k
         text(s, f"bar-{key}-label", "canvas", [330, y, 0], [240, 36], label, 24, name=f"{key}Label")
         image(s, f"bar-{key}-back", "canvas", [640, y, 0], [380, 26], "bar_background", GREY, name=f"{key}BarBack")
         image(s, f"bar-{key}", f"bar-{key}-back", [0, 0, 0], [380, 26], "bar_fill", GREEN, name=f"{key}Bar")
         bars[key] = f"bar-{key}"
-    text(s, "info", "canvas", [640, 110, 0], [800, 44], "", 28, GOLD, name="InfoText")
+    text(s, "info", "canvas", [600, 50, 0], [700, 44], "", 26, GOLD, name="InfoText")
 
     sel = "selection"
     button(s, "prev", "PrevButton", "canvas", [110, 400, 0], [110, 110], "<", [call(sel, "PlayerSelection", "Previous")],
@@ -322,7 +322,7 @@ def avenue(x):
 N, S = "Harbourview", "Greenfield"
 PLACES = {p.key: p for p in (
     # Harbourview, north of the river
-    Place("market-st", "Market Street", avenue(0), 180, 100, district=N),
+    Place("market-st", "Market Street", avenue(0), 180, 95, district=N),
     Place("maple-st", "Maple Street", street(80), 90, 25, district=N),
     Place("harbour-rd", "Harbour Road", street(30), 270, -25, district=N),
     Place("quay-st", "Quay Street", avenue(-50), 180, 60, district=N),
@@ -447,7 +447,7 @@ def city(s):
             x, z = p.at(CURB + 4.8)
             s.add(f"shelter-{key}", "BusShelter", "city", [x, KERB_HEIGHT + 1.3, z], [0, p.yaw, 0],
                   components=[comp("BoxCollider", size=[1.2, 2.6, 5])])
-            x, z = p.at(CURB + 1.0, 9.0)
+            x, z = p.at(CURB + 1.0, -9.0)
             s.add(f"sign-{key}", "BusStopSign", "city", [x, KERB_HEIGHT + 1.4, z],
                   components=[comp("BoxCollider", size=[0.15, 2.8, 0.15])])
         else:
@@ -651,7 +651,7 @@ def reward_bands(level):
                                                       dict(RewardType="Other", RewardAmount=3)])]
 
 
-ZONE_SIZE = [4.6, 4.0, 15.0]   # across, up, along: the bus (2.5 x 10.5) fits with a little room
+ZONE_SIZE = [5.0, 4.0, 16.0]   # across, up, along: the bus (2.5 x 10.5) fits with some room
 ZONE_Y = 1.5
 
 
@@ -836,7 +836,7 @@ def vehicles(s, templates):
                 comp("Image", size=size, sprite="pedal", color=GREY if pid != "gas" else GREEN),
                 comp("DrivePedal", size=size, axisName=axis, pressedValue=value)])
             text(s, f"{controls}-{pid}-label", f"{controls}-{pid}", [0, 0, 0], size, label, 32, name=name + "Label")
-        engine_button = button(s, f"{controls}-engine", "EngineButton", controls, [640, 260, 0], [320, 90], "START ENGINE",
+        engine_button = button(s, f"{controls}-engine", "EngineButton", controls, [640, 100, 0], [300, 80], "START ENGINE",
                                [call(bus, "CollisionEnter", "Engine"), call(bus, "CollisionEnter", "Canbecontrol")],
                                34, GREEN)
         button(s, f"{controls}-robot", "RobotButton", controls, [1170, 330, 0], [150, 90], "ROBOT",
@@ -872,8 +872,8 @@ def vehicles(s, templates):
         s.get(bus)["components"] = [
             comp("Rigidbody", mass=8000, drag=0.05, angularDrag=0.5, isKinematic=True),
             comp("BoxCollider", size=[2.5, 3.0, 10.5]),
-            comp("VehicleController", engineRunning=False, canControl=False),
-            comp("CollisionEnter", TotalfillAmount=5, RemainingFillAmount=0, point=corners, Peking2="gauge", gate=gate,
+            comp("VehicleController", engineRunning=False, canControl=False, **vehicle_setup(line)),
+            comp("CollisionEnter", TotalfillAmount=10, RemainingFillAmount=0, point=corners, Peking2="gauge", gate=gate,
                  spawnchilds=templates["school"], spawnpassengers=templates["passenger"],
                  spawnemployee=templates["office"], passengersBusPositions=seats,
                  passengersRobotPositions=robot_seats, footsteps=steps, Pcam=pcam, Rcam=buscam,
@@ -915,13 +915,13 @@ def hud(s):
            [call("controller", "GameController", "PauseGame"), show("pause-menu", True)], 32)
 
     box = "briefing"
-    image(s, box, "hud", [640, 520, 0], [820, 150], "panel", [0.1, 0.12, 0.18, 0.9], name="BriefingBox")
-    portraits = [image(s, f"briefing-{line}", box, [-340, 0, 0], [110, 110], f"driver_{line}",
+    image(s, box, "hud", [640, 555, 0], [820, 120], "panel", [0.1, 0.12, 0.18, 0.9], name="BriefingBox")
+    portraits = [image(s, f"briefing-{line}", box, [-345, 0, 0], [90, 90], f"driver_{line}", LINE_COLOURS[line],
                        name="DriverPortrait", active=False) for line in ("school", "office", "passenger")]
-    s.add("briefing-text", "BriefingText", box, [60, 10, 0], components=[
-        comp("Text", size=[640, 120], text="", fontSize=24),
+    s.add("briefing-text", "BriefingText", box, [50, 8, 0], components=[
+        comp("Text", size=[640, 96], text="", fontSize=24),
         comp("TypeWriter", letterPause=0.04, Driverpic=portraits)])
-    button(s, "briefing-close", "BriefingOkButton", box, [360, -50, 0], [80, 40], "OK", [show(box, False)], 22)
+    button(s, "briefing-close", "BriefingOkButton", box, [365, -38, 0], [70, 36], "OK", [show(box, False)], 22)
 
 
 TUTORIAL = (
@@ -937,13 +937,13 @@ TUTORIAL = (
 def tutorial_panel(s, level_root):
     """Level 1's driving tips, one at a time; the last OK finishes the tutorial objective."""
     s.add("tutorial-panel", "TutorialPanel", "hud", [640, 330, 0], active=False,
-          components=[comp("Image", size=[760, 300], sprite="panel", color=PANEL)])
+          components=[comp("Image", size=[760, 260], sprite="panel", color=PANEL)])
     messages = []
     for k, words in enumerate(TUTORIAL, start=1):
         mid = f"tutorial-msg{k}"
         s.add(mid, f"TutorialMessage{k}", "tutorial-panel", [0, 0, 0], active=False)
-        text(s, mid + "-text", mid, [0, 40, 0], [700, 180], words, 26, name="TutorialText")
-        button(s, mid + "-ok", f"TutorialOk{k}", mid, [0, -100, 0], [180, 64], "OK",
+        text(s, mid + "-text", mid, [0, 35, 0], [700, 160], words, 26, name="TutorialText")
+        button(s, mid + "-ok", f"TutorialOk{k}", mid, [0, -88, 0], [180, 60], "OK",
                [call(f"{level_root}-tutorial", "GameTutorial", "ShowInstruction", k)])
         messages.append(mid)
     s.add(f"{level_root}-tutorial", "Tutorial", level_root,
@@ -953,7 +953,7 @@ def tutorial_panel(s, level_root):
 def level_one_traffic(s, cars):
     """Level 1 parks one car at one of three kerbside spots on the other side of its streets."""
     spots = []
-    for k, (x, z, yaw) in enumerate(((-20, 133, 270), (-42, 133, 270), (3, 112, 0))):
+    for k, (x, z, yaw) in enumerate(((-20, 133, 270), (-42, 133, 270), (3, 92, 0))):
         spots.append(s.add(f"l1-carspot{k}", "ParkingSpot", "l1", [x, 0, z], [0, yaw, 0]))
     s.add("l1-traffic", "ParkedTraffic", "l1", components=[comp("Levelone", spawnpointstart=spots, spawnobj=cars)])
 

@@ -33,9 +33,17 @@ struct ContentScenes {
     }
     void runSeconds(float seconds) { run(static_cast<int>(seconds * 60.0f + 0.5f)); }
     engine::SceneObject* shown(const std::string& name) const { return eng.find(name); }
+    // An active object by name, or by "Parent/Child" for names that repeat (each bus's controls).
+    engine::SceneObject* object(const std::string& path) const {
+        const auto slash = path.find('/');
+        if (slash == std::string::npos) return eng.find(path);
+        engine::SceneObject* parent = eng.find(path.substr(0, slash));
+        engine::SceneObject* child = parent ? parent->findChild(path.substr(slash + 1)) : nullptr;
+        return child && child->activeInHierarchy() ? child : nullptr;
+    }
     // A press by the player: the button must be visible and take the touch.
-    bool press(const std::string& name) {
-        engine::SceneObject* o = eng.find(name);
+    bool press(const std::string& path) {
+        engine::SceneObject* o = object(path);
         if (!o) return false;
         auto* b = o->getComponent<engine::Button>();
         return b && b->click();
