@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Adverts.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -48,6 +49,23 @@ TEST_F(MenuScenes, SplashMovesOnToTheMenuAfterThreeSeconds) {
     EXPECT_FALSE(shown("HelpScreen"));
     EXPECT_FALSE(shown("ExitDialogue"));
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0) << log.dump();
+}
+
+TEST_F(MenuScenes, TheMenuShowsTheBannerAtTheTop) {
+    auto scripted = std::make_unique<ScriptedAdSdk>();
+    ScriptedAdSdk* sdk = scripted.get();
+    AdSdk::install(std::move(scripted));
+    eng.loadSceneNow("SplashScreen");
+    run(1);
+    sdk->completeInitialization({{"GoogleMobileAds", AdapterState::Ready}});
+    run(170);
+    EXPECT_EQ(sdk->count("create banner busbot-banner-main Top"), 0) << "no banner on the splash screen";
+    run(10);
+    ASSERT_EQ(eng.activeSceneName(), "MainMenu");
+    run(1);
+    EXPECT_EQ(sdk->count("create banner busbot-banner-main Top"), 1);
+    EXPECT_EQ(sdk->count("show banner busbot-banner-main"), 1);
+    EXPECT_EQ(sdk->count("create banner busbot-banner-main Bottom"), 0);
 }
 
 TEST_F(MenuScenes, TheMenusButtonsAndBackKeyAreWired) {
