@@ -106,6 +106,31 @@ TEST_F(Outcome, TheCountdownStopsOnceTheLastTaskIsDone) {
     EXPECT_EQ(jingles(), std::vector<std::string>{"win"});
 }
 
+// With no open task the countdown neither runs down, nor sounds its warning, nor loses the level
+// when it shows 00:00.
+TEST_F(Outcome, ATimedLevelWithoutOpenTasksNeverRunsDown) {
+    const struct {
+        int seconds;
+        const char* shown;
+        bool red;
+    } cases[] = {{12, "00:12", true}, {0, "00:00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        author = [&](auto&, GameController& gc) {
+            timed(gc, 0, c.seconds);
+            gc.Levels[0].Objectives.clear();
+        };
+        GameController& gc = start();
+        run(20.0, 0.5f);
+        EXPECT_EQ(gc.LevelTime, static_cast<float>(c.seconds));
+        EXPECT_EQ(gc.Game_Elements.Timer_txt->text, c.shown);
+        EXPECT_EQ(gc.Game_Elements.Timer_txt->color == kRed, c.red);
+        EXPECT_FALSE(active("CountDownSound"));
+        EXPECT_EQ(GameManager::Instance().GameStatus, "");
+        EXPECT_TRUE(jingles().empty());
+    }
+}
+
 TEST_F(Outcome, RewardsComeFromTheLastMatchingBand) {
     const struct {
         const char* name;

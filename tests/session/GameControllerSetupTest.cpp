@@ -111,6 +111,12 @@ TEST_F(LevelSetUp, AuthoringFaultsAreReported) {
         author = c.change;
         start(c.level, c.player, 1);
         EXPECT_EQ(count(c.severity, c.message), 1) << log.dump();
+        if (c.level <= 2) {
+            // A fault of the authoring does not stop the set-up.
+            EXPECT_TRUE(exists("FX_AudioSource"));
+            EXPECT_TRUE(active("Level" + std::to_string(c.level)));
+            EXPECT_FALSE(exists("Level" + std::to_string(3 - c.level)));
+        }
     }
 }
 
