@@ -129,6 +129,21 @@ TEST_F(SaveFile, ModifiedOrBrokenFilesStartANewGame) {
     }
 }
 
+TEST_F(SaveFile, AFileThatCannotBeReadStartsANewGame) {
+    // The kernel's memory file is a regular file that refuses to be read from its start, even
+    // for the superuser.
+    const std::string path = app.path("SavedGame.json");
+    std::filesystem::create_symlink("/proc/self/mem", path);
+    ASSERT_TRUE(engine::app().fileExists("SavedGame.json"));
+    ASSERT_FALSE(engine::app().readFile("SavedGame.json"));
+    SaveData::Instance = std::make_shared<SaveData>(false, 9, 0, true, SaveData::DefaultLocked());
+    SaveLoad::LoadProgress();
+    expectNewGame(*SaveData::Instance);
+    EXPECT_EQ(count(LogLevel::Warning, kWarning), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ordered_json::parse(readText(path))["Level"], 1);
+}
+
 TEST_F(SaveFile, SavingAfterALoadWritesTheSameDigest) {
     SaveData progress(false, 9, 120, true, SaveData::DefaultLocked());
     progress.Locked[7] = false;
