@@ -526,8 +526,8 @@ LEVEL_LIST = [
     Level(6, "school", "Last Bell", spawn(avenue(50), 180, -40), [
         pick("gf-school", 5),
         drop("oak-ave", 4),
-        drop("homes", 1, "Take Timmy, the last student, home to Greenfield Homes."),
-        home("homes", "Wait until Timmy is safely inside."),
+        drop("homes", 1, "Take the last student home to Greenfield Homes."),
+        home("homes", "Wait until the student is safely inside."),
     ]),
     # Office line
     Level(7, "office", "Morning Shift", spawn(street(-30), 90, -40), [
@@ -549,7 +549,7 @@ LEVEL_LIST = [
         pick("harbour-offices", 2),
         drop("maple-st", 3),
         drop("market-st", 2),
-    ], roadworks=(street(80), 25)),
+    ], roadworks=(street(130), -25)),
     Level(11, "office", "Rush Hour", spawn(street(-130), 90, 0), [
         pick("elm-rd", 4),
         drop("tech-park", 4),
@@ -559,8 +559,8 @@ LEVEL_LIST = [
     Level(12, "office", "Night Shift", spawn(street(30), 90, -40), [
         pick("harbour-offices", 5),
         drop("riverside-s", 4),
-        drop("homes", 1, "Take Mr Lee, the last employee, home to Greenfield Homes."),
-        home("homes", "Wait until Mr Lee is safely inside."),
+        drop("homes", 1, "Take the last employee home to Greenfield Homes."),
+        home("homes", "Wait until the employee is safely inside."),
     ]),
     # Passenger line
     Level(13, "passenger", "City Hopper", spawn(avenue(50), 0, 70), [
@@ -592,8 +592,8 @@ LEVEL_LIST = [
     Level(18, "passenger", "Last Stop", spawn(street(130), 270, 40), [
         pick("station", 5),
         drop("mill-st", 4),
-        drop("homes", 1, "Take Grandma Ada, the last passenger, home to Greenfield Homes."),
-        home("homes", "Wait until Grandma Ada is safely inside."),
+        drop("homes", 1, "Take the last passenger home to Greenfield Homes."),
+        home("homes", "Wait until the passenger is safely inside."),
     ]),
 ]
 LEVELS = {l.number: l for l in LEVEL_LIST}
@@ -738,7 +738,7 @@ def rider_templates(s):
             height = 1.4 if line == "school" else 1.75
             s.add(rid, f"{kinds[line]} {who}", "riders", [2 * k, 0, 4 * LINES.index(line)], tag="passenger", components=[
                 comp("CapsuleCollider", center=[0, height / 2, 0], radius=0.3, height=height),
-                comp("SphereCollider", isTrigger=True, center=[0, 1, 0], radius=2.5),
+                comp("SphereCollider", isTrigger=True, center=[0, 0.9, 0], radius=0.45),
                 comp("Rigidbody", mass=60, constraints=112),
                 comp("NavMeshAgent", speed=2.5, acceleration=8, radius=0.35, height=height, stoppingDistance=0.1),
                 comp("Animator", controller="rider", parameters=[dict(name="Walk", type="Int"), dict(name="Sit", type="Int")],
@@ -782,7 +782,7 @@ def vehicles(s, templates):
         s.add(f"{bus}-windows", "Windows", bus, [0, 0.55, 0.2], components=[comp("BoxCollider", size=[2.56, 0.8, 9.2])])
         corners = [s.add(f"{bus}-corner{i}", "CornerMarker", bus, [cx, -0.5, cz])
                    for i, (cx, cz) in enumerate(((-1.1, 4.9), (1.1, 4.9), (1.1, -4.9), (-1.1, -4.9)))]
-        gate = s.add(f"{bus}-door", "Door", bus, [1.45, -0.6, 2.5],
+        gate = s.add(f"{bus}-door", "Door", bus, [1.85, -0.6, 2.5],
                      components=[comp("BoxCollider", enabled=False, isTrigger=True, size=[0.7, 1.8, 1.3])])
         seats = [s.add(f"{bus}-seat{i}", "Seat", bus, [(-0.6, 0.6)[i % 2], -0.2, 3.2 - 1.6 * i]) for i in range(5)]
         pcam = s.add(f"{bus}-parkcam", "ParkingCamera", bus, [0, 16, -10], [55, 0, 0], active=False,

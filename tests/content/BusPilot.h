@@ -46,6 +46,14 @@ public:
         return left;
     }
 
+    // Brakes to a standstill (holding the brake at a standstill would reverse).
+    void stop() {
+        engine::Input& input = eng_.service<engine::Input>();
+        input.setAxis("Horizontal", 0.0f);
+        const float speed = bus_.getComponent<engine::VehicleController>()->forwardSpeed();
+        input.setAxis("Vertical", speed > 0.2f ? -1.0f : 0.0f);
+    }
+
     void release() {
         engine::Input& input = eng_.service<engine::Input>();
         input.setAxis("Horizontal", 0.0f);

@@ -37,11 +37,18 @@ protected:
         c.eng.loadSceneNow("GamePlay");
         c.run(30);
     }
-    // Drives along `route` until `done` holds; false when it does not within `seconds`.
+    // Drives along `route` until `done` holds; false when it does not within `seconds`. Like a
+    // player, the driver stops once the bus is held in a bay (the parking gauge is filling).
     bool drive(SceneObject& bus, std::vector<glm::vec2> route, const std::function<bool()>& done, float seconds) {
         BusPilot pilot(c.eng, bus, std::move(route));
+        auto* ce = bus.getComponent<game::CollisionEnter>();
+        bool parked = false;
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            pilot.steer();
+            parked = parked || bus.getComponent<Rigidbody>()->isKinematic() || ce->spawn;
+            if (parked)
+                pilot.stop();
+            else
+                pilot.steer();
             c.run(1);
             if (done()) {
                 pilot.release();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Runner.h"
 #include "content/ContentFixture.h"
 #include "platform/SceneFile.h"
 
@@ -37,6 +38,18 @@ TEST_P(ContentSceneLoads, LoadsAndRunsCleanly) {
     c.run(120);
     EXPECT_EQ(c.log.countLevel(LogLevel::Error), 0) << c.log.dump();
     EXPECT_EQ(c.eng.activeSceneName(), GetParam()) << "nothing moves on by itself";
+}
+
+// `busbot --headless --scene <name> --frames 600` runs each content scene to its end.
+TEST_P(ContentSceneLoads, RunsHeadlessForSixHundredFrames) {
+    testing_support::FreshSession session;
+    LogCapture log;
+    const std::string name = GetParam();
+    EXPECT_EQ(busbot::runCommandLine({"--headless", "--scene", name, "--frames", "600", "--data-dir", session.dir(),
+                                      "--seed", "1", "--log-level", "info"}),
+              busbot::kExitOk);
+    EXPECT_TRUE(log.has(LogLevel::Info, "Headless run finished after 600 frames in scene '" + name + "'")) << log.dump();
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 0) << log.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ContentSceneLoads, ::testing::ValuesIn(content_test::kContentScenes),
