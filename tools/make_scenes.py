@@ -9,7 +9,7 @@ tests check that the committed files are exactly what the script writes.
 
 The gameplay scene is one small city of two districts, Harbourview in the north and
 Greenfield in the south, on both banks of a river with two bridges. Its eighteen levels are
-listed in LEVELS below (1-6 school line, 7-12 office line, 13-18 passenger line); each names
+listed in LEVEL_LIST below (1-6 school line, 7-12 office line, 13-18 passenger line); each names
 the places it serves, from PLACES, in the order the bus serves them.
 """
 import argparse
@@ -18,8 +18,6 @@ import sys
 
 import scenekit
 from scenekit import Scene, comp, call, show, offset, box_between
-
-SCENES = ("PlayerSelection", "LevelSelection", "GamePlay")
 
 # ---------------------------------------------------------------- look of the screens
 
@@ -45,27 +43,27 @@ def text(scene, id_, parent, pos, size, words, font=28, color=WHITE, name=None, 
                      components=[comp("Text", size=size, text=words, fontSize=font, color=color)])
 
 
-def image(scene, id_, parent, pos, size, sprite, color=WHITE, name=None, active=True, shown=True, extra=()):
-    return scene.add(id_, name, parent, pos, active=active,
-                     components=[comp("Image", enabled=shown, size=size, sprite=sprite, color=color), *extra])
+def image(scene, id_, parent, pos, size, sprite, color=WHITE, name=None, active=True, shown=True, fill=None):
+    fields = dict(size=size, sprite=sprite, color=color)
+    if fill is not None:
+        fields["fillAmount"] = fill
+    return scene.add(id_, name, parent, pos, active=active, components=[comp("Image", enabled=shown, **fields)])
 
 
-def button(scene, id_, name, parent, pos, size, label, calls=(), font=28, color=ORANGE, active=True,
-           sprite="button", extra=(), interactable=True):
-    fields = {"size": size, "onClick": list(calls)}
-    if not interactable:
-        fields["interactable"] = False
-    scene.add(id_, name, parent, pos, active=active,
-              components=[comp("Image", size=size, sprite=sprite, color=color), comp("Button", **fields), *extra])
+def button(scene, id_, name, parent, pos, size, label, calls=(), font=28, color=ORANGE, active=True, extra=()):
+    """An image with a button on it and a label; `extra` adds components (a line button's binding)."""
+    scene.add(id_, name, parent, pos, active=active, components=[
+        comp("Image", size=size, sprite="button", color=color), comp("Button", size=size, onClick=list(calls)), *extra])
     if label:
         text(scene, id_ + "-label", id_, [0, 0, 0], size, label, font, name=name + "Label")
     return id_
 
 
-def panel(scene, id_, name, parent, size, color=PANEL, pos=(640, 360, 0), active=True, shade=True):
-    """A dialogue panel in the middle of the screen, over a dark shade."""
+def panel(scene, id_, name, parent, size, color=PANEL, pos=(640, 360, 0), active=True):
+    """A dialogue panel over a dark shade; the shade object (id_) shows and hides the whole panel.
+    Returns the id of the panel's box, where its contents go."""
     scene.add(id_, name, parent, [640, 360, 0], active=active,
-              components=[comp("Image", size=[1280, 720], sprite="shade", color=SHADE)] if shade else [])
+              components=[comp("Image", size=[1280, 720], sprite="shade", color=SHADE)])
     image(scene, id_ + "-box", id_, [pos[0] - 640, pos[1] - 360, 0], size, "panel", color, name=name + "Box")
     return id_ + "-box"
 
@@ -99,6 +97,7 @@ BUSES = {
                       required=5, info="Win four levels to unlock the passenger bus.",
                       caption="METRO PASSENGER BUS\nCarries passengers all over the city"),
 }
+
 
 def vehicle_setup(line):
     """The raycast vehicle's handling, after the bus's ratings on the selection screen."""
@@ -200,7 +199,8 @@ def level_selection():
     banners = {}
     for line in LINES:
         bid = f"{line}-banner"
-        image(s, bid, "canvas", [640, 590, 0], [900, 70], "banner", LINE_COLOURS[line], name=LINE_TITLES[line].title().replace(" ", "") + "Banner")
+        image(s, bid, "canvas", [640, 590, 0], [900, 70], "banner", LINE_COLOURS[line],
+              name=LINE_TITLES[line].title().replace(" ", "") + "Banner")
         image(s, bid + "-driver", bid, [-400, 0, 0], [64, 64], f"driver_{line}", name="DriverPortrait")
         text(s, bid + "-text", bid, [40, 0, 0], [760, 60], f"{LINE_TITLES[line]}  -  {DRIVERS[line]}", 34,
              name="BannerText")
@@ -281,9 +281,8 @@ class Place:
     where along the road. `kind` is "stop" (a shelter on the pavement) or a building.
     """
 
-    def __init__(self, key, name, rd, yaw, along, kind="stop", district="Harbourview"):
-        self.key, self.name, self.road, self.yaw, self.along = key, name, rd, yaw, along
-        self.kind, self.district = kind, district
+    def __init__(self, key, name, rd, yaw, along, kind="stop"):
+        self.key, self.name, self.road, self.yaw, self.along, self.kind = key, name, rd, yaw, along, kind
         self.centre = on_road(rd, along)
 
     def at(self, across, ahead=0.0):
@@ -319,28 +318,27 @@ def avenue(x):
     return road("avenue", x)
 
 
-N, S = "Harbourview", "Greenfield"
 PLACES = {p.key: p for p in (
     # Harbourview, north of the river
-    Place("market-st", "Market Street", avenue(0), 180, 95, district=N),
-    Place("maple-st", "Maple Street", street(80), 90, 25, district=N),
-    Place("harbour-rd", "Harbour Road", street(30), 270, -25, district=N),
-    Place("quay-st", "Quay Street", avenue(-50), 180, 60, district=N),
-    Place("lighthouse-ln", "Lighthouse Lane", avenue(50), 0, 100, district=N),
-    Place("riverside-n", "Riverside Park", street(30), 90, 25, district=N),
-    Place("hv-school", "Harbourview School", avenue(0), 180, 55, "school", N),
-    Place("harbour-offices", "Harbour Offices", avenue(0), 0, 55, "office", N),
-    Place("market-hall", "Market Hall", street(80), 270, -25, "mall", N),
-    Place("station", "Central Station", street(130), 90, 25, "station", N),
+    Place("market-st", "Market Street", avenue(0), 180, 95),
+    Place("maple-st", "Maple Street", street(80), 90, 25),
+    Place("harbour-rd", "Harbour Road", street(30), 270, -25),
+    Place("quay-st", "Quay Street", avenue(-50), 180, 60),
+    Place("lighthouse-ln", "Lighthouse Lane", avenue(50), 0, 100),
+    Place("riverside-n", "Riverside Park", street(30), 90, 25),
+    Place("hv-school", "Harbourview School", avenue(0), 180, 55, "school"),
+    Place("harbour-offices", "Harbour Offices", avenue(0), 0, 55, "office"),
+    Place("market-hall", "Market Hall", street(80), 270, -25, "mall"),
+    Place("station", "Central Station", street(130), 90, 25, "station"),
     # Greenfield, south of the river
-    Place("oak-ave", "Oak Avenue", avenue(-50), 0, -100, district=S),
-    Place("mill-st", "Mill Street", street(-30), 90, 25, district=S),
-    Place("elm-rd", "Elm Road", avenue(50), 180, -105, district=S),
-    Place("riverside-s", "Riverside Walk", street(-30), 270, -25, district=S),
-    Place("gf-school", "Greenfield School", avenue(0), 0, -55, "school", S),
-    Place("tech-park", "Tech Park", avenue(0), 180, -55, "office", S),
-    Place("hospital", "Greenfield Hospital", street(-80), 90, 25, "hospital", S),
-    Place("homes", "Greenfield Homes", street(-130), 270, -25, "homes", S),
+    Place("oak-ave", "Oak Avenue", avenue(-50), 0, -100),
+    Place("mill-st", "Mill Street", street(-30), 90, 25),
+    Place("elm-rd", "Elm Road", avenue(50), 180, -105),
+    Place("riverside-s", "Riverside Walk", street(-30), 270, -25),
+    Place("gf-school", "Greenfield School", avenue(0), 0, -55, "school"),
+    Place("tech-park", "Tech Park", avenue(0), 180, -55, "office"),
+    Place("hospital", "Greenfield Hospital", street(-80), 90, 25, "hospital"),
+    Place("homes", "Greenfield Homes", street(-130), 270, -25, "homes"),
 )}
 
 # Buildings: (name, x0, x1, z0, z1, height). Faces that look onto a road stand 12 m from the
@@ -534,7 +532,7 @@ LEVEL_LIST = [
         pick("mill-st", 3),
         drop("tech-park", 3),
     ], time=(2, 0)),
-    Level(8, "office", "Clocking Off", spawn(avenue(0), 180, 120), [
+    Level(8, "office", "Clocking Off", spawn(avenue(0), 0, 30), [
         pick("harbour-offices", 4, "Work is over: pick the employees up at Harbour Offices."),
         drop("quay-st", 4),
     ]),
@@ -550,7 +548,7 @@ LEVEL_LIST = [
         drop("maple-st", 3),
         drop("market-st", 2),
     ], roadworks=(street(130), -25)),
-    Level(11, "office", "Rush Hour", spawn(street(-130), 90, 0), [
+    Level(11, "office", "Rush Hour", spawn(avenue(50), 180, -40), [
         pick("elm-rd", 4),
         drop("tech-park", 4),
         pick("oak-ave", 3, "More employees are late: pick them up at the Oak Avenue stop."),
@@ -571,7 +569,7 @@ LEVEL_LIST = [
         pick("station", 4, "Passengers are waiting at Central Station."),
         drop("elm-rd", 4),
     ]),
-    Level(15, "passenger", "Cross Town", spawn(avenue(-50), 0, -40), [
+    Level(15, "passenger", "Cross Town", spawn(street(-30), 270, 20), [
         pick("riverside-s", 3),
         pick("riverside-n", 2, "Cross the river and pick two passengers up at the Riverside Park stop."),
         drop("market-hall", 3, "The three Greenfield passengers are going shopping at Market Hall."),
@@ -583,13 +581,13 @@ LEVEL_LIST = [
         drop("mill-st", 3),
         drop("elm-rd", 2),
     ], roadworks=(avenue(50), -60)),
-    Level(17, "passenger", "Busy Day", spawn(street(80), 270, 40), [
+    Level(17, "passenger", "Busy Day", spawn(street(80), 90, -45), [
         pick("maple-st", 4),
         drop("market-hall", 4),
         pick("quay-st", 3, "Three more shoppers are waiting at the Quay Street stop."),
         drop("market-hall", 3, "Market Hall closes soon: hurry!"),
     ], time=(3, 30)),
-    Level(18, "passenger", "Last Stop", spawn(street(130), 270, 40), [
+    Level(18, "passenger", "Last Stop", spawn(street(130), 90, -40), [
         pick("station", 5),
         drop("mill-st", 4),
         drop("homes", 1, "Take the last passenger home to Greenfield Homes."),
@@ -908,8 +906,7 @@ def hud(s):
     text(s, "instruction", "instruction-box", [0, 0, 0], [880, 66], "", 24, name="InstructionText")
     image(s, "timer", "hud", [1180, 600, 0], [160, 56], "panel", [0, 0, 0, 0.55], name="Timer")
     text(s, "timer-text", "timer", [0, 0, 0], [150, 50], "00:00", 36, name="TimerText")
-    image(s, "gauge", "hud", [640, 590, 0], [340, 30], "gauge", GOLD, name="ParkingGauge", shown=False)
-    s.get("gauge")["components"][0]["fields"]["fillAmount"] = 0
+    image(s, "gauge", "hud", [640, 590, 0], [340, 30], "gauge", GOLD, name="ParkingGauge", shown=False, fill=0)
     s.add("minimap", "MiniMap", "hud", [1160, 560, 0], components=[comp("MiniMap", Range=90, RotateWithTarget=True)])
     button(s, "pause", "PauseButton", "hud", [60, 672, 0], [90, 64], "II",
            [call("controller", "GameController", "PauseGame"), show("pause-menu", True)], 32)
