@@ -49,8 +49,13 @@ void UICall::invoke(const ActionArg* dynamicArg) const {
     for (const auto& c : o->components()) {
         if (c->typeName() != component || c->destroyPending()) continue;
         bool known = false;
-        o->engine().guarded(c.get(), method.c_str(), [&] { known = c->callAction(method, arg); });
-        if (!known) Log::error("UI call: " + component + " has no operation \"" + method + "\"");
+        bool finished = false;
+        o->engine().guarded(c.get(), method.c_str(), [&] {
+            known = c->callAction(method, arg);
+            finished = true;
+        });
+        // An operation that threw has had its error logged already.
+        if (finished && !known) Log::error("UI call: " + component + " has no operation \"" + method + "\"");
         return;
     }
     Log::error("UI call " + component + "." + method + ": \"" + o->name() + "\" has no " + component);

@@ -40,4 +40,32 @@ TEST(PanelCall, ButtonsShowAndHidePanelsByName) {
     EXPECT_FALSE(help->activeSelf());
 }
 
+// An operation that goes through a missing reference.
+class Launcher : public Component {
+    ENGINE_COMPONENT(Launcher)
+public:
+    Ref<SceneObject> rocket;
+    void describe(FieldVisitor& v) override { FIELD(v, rocket); }
+    bool callAction(const std::string& method, const ActionArg&) override {
+        if (method != "Launch") return false;
+        rocket->setActive(true);
+        return true;
+    }
+};
+ENGINE_REGISTER_COMPONENT(Launcher)
+
+TEST(PanelCall, AnOperationThatFailsLogsItsOwnErrorOnly) {
+    Engine eng;
+    LogCapture log;
+    SceneObject* pad = eng.create("Pad");
+    pad->addComponent<Launcher>();
+    UICall call;
+    call.target = pad;
+    call.component = "Launcher";
+    call.method = "Launch";
+    call.invoke();
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 1) << log.dump();
+    EXPECT_EQ(log.countContaining(LogLevel::Error, "NullReferenceException"), 1);
+}
+
 }  // namespace
