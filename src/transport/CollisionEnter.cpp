@@ -269,6 +269,9 @@ void CollisionEnter::DwellAtStop(engine::Collider& zone) {
         Log::warning("Pickup group " + std::to_string(GameManager::Instance().SPIndex) + " wants " +
                      std::to_string(wanted) + " riders, but only " + std::to_string(n) + " are waiting");
     const glm::vec3 door = gate->transform().position();
+    // Looked up once: after the first call the zone's marker is going, and a fresh lookup would
+    // climb to a marker further up the hierarchy.
+    engine::MiniMapItem* marker = MarkerOf(zone);
     for (int k = 0; k < n; ++k) {
         SceneObject& rider = *spawnpassengertwo[static_cast<std::size_t>(k)];
         AgentOf(rider).setDestination(door);
@@ -276,7 +279,7 @@ void CollisionEnter::DwellAtStop(engine::Collider& zone) {
         footsteps->play();
         sitting = true;
         Body().setKinematic(false);
-        if (engine::MiniMapItem* marker = MarkerOf(zone)) marker->DestroyItem();
+        if (marker) marker->DestroyItem();
     }
     // Nobody to send: the bus must not stay held at the stop.
     if (n == 0) Body().setKinematic(false);

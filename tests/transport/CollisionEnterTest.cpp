@@ -179,6 +179,16 @@ TEST_F(Boarding, LeavingResetsTheGauge) {
     EXPECT_EQ(parkUntilBoarding(stop), 10);
 }
 
+TEST_F(Boarding, SendingTheGroupTakesOnlyTheStopsOwnMarkerOffTheMap) {
+    SceneObject* objective = eng.create("StopObjective");
+    auto* objectiveMarker = objective->addComponent<MiniMapItem>();
+    stop->sceneObject().setParent(objective);
+    auto* stopMarker = stop->sceneObject().addComponent<MiniMapItem>();
+    ASSERT_GT(parkUntilBoarding(stop), 0);
+    EXPECT_TRUE(stopMarker->destroyed());
+    EXPECT_FALSE(objectiveMarker->destroyed()) << "three riders, one marker";
+}
+
 TEST_F(Boarding, ReportsFromAnyStopAreIgnoredWhileAGroupBoards) {
     ASSERT_GT(parkUntilBoarding(stop), 0);
     touch(ce->spawnpassengertwo[0].get());
