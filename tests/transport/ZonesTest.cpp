@@ -1,3 +1,6 @@
+#include <glm/geometric.hpp>
+
+#include "platform/Navigation.h"
 #include "transport/Colliderpassenger.h"
 #include "transport/Gameover.h"
 #include "transport/PasengerCollision.h"
@@ -41,21 +44,32 @@ TEST_F(Zones, RobotThenBusIntoAFailureZoneLosesOnce) {
 }
 
 TEST_F(Zones, GoalZonesSendStayingRidersOnAndReportEveryStep) {
+    eng.create("Ground")->addComponent<BoxCollider>()->setSize({40.0f, 0.2f, 40.0f});
+    ASSERT_TRUE(eng.service<Navigation>().build());
     SceneObject* obstacle = eng.create("Obstacle");
     obstacle->transform().setPosition({5.0f, 0.0f, 5.0f});
+    SceneObject* obstacle2 = eng.create("Obstacle2");
+    obstacle2->transform().setPosition({-6.0f, 0.0f, 4.0f});
     auto* one = eng.create("Goal")->addComponent<game::Spawning>();
     auto* two = eng.create("Goal2")->addComponent<game::SpawningTwo>();
     one->Obstacle = obstacle;
-    two->Obstacle = obstacle;
+    two->Obstacle = obstacle2;
     SceneObject* rider = makeRider("Rider");
     Collider& riderVolume = *rider->getComponent<Collider>();
+    auto* agent = rider->getComponent<NavMeshAgent>();
+    auto headingFor = [&](SceneObject* goal) {
+        return glm::distance(agent->destination(), goal->transform().position()) < 0.3f;
+    };
 
     one->onTriggerStay(*volumeTagged("bus"));
     EXPECT_EQ(GameManager::Instance().Objectives, 2);
+    EXPECT_FALSE(agent->hasPath());
     one->onTriggerStay(riderVolume);
     EXPECT_EQ(intParam(rider, "Walk"), 1);
+    EXPECT_TRUE(headingFor(obstacle));
     EXPECT_EQ(GameManager::Instance().Objectives, 1);
     two->onTriggerStay(riderVolume);
+    EXPECT_TRUE(headingFor(obstacle2));
     EXPECT_EQ(GameManager::Instance().Objectives, 0);
 }
 
