@@ -49,6 +49,7 @@ struct ActionArg {
 };
 
 // A behaviour attached to a scene object. The engine calls the hooks:
+//   onAdded      once, when the component is put on its object (added, loaded or cloned), active or not
 //   awake        once, when the object is first active in the hierarchy
 //   onEnable     whenever the component becomes enabled on an active object
 //   start        once, before the first update, only while enabled and active
@@ -96,6 +97,7 @@ public:
     bool isInvoking(const std::string& name) const;
     bool isInvoking() const;
 
+    virtual void onAdded() {}
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

@@ -419,6 +419,7 @@ SceneObject* Engine::instantiate(SceneObject* original, const glm::vec3& positio
         from->describe(rec);
         TapePlayer player(rec.tape, map);
         to->describe(player);
+        guarded(to, "OnAdded", [&] { to->onAdded(); });
     }
     if (parent) root->setParent(parent, false);
     root->transform_.setPosition(position);

@@ -22,6 +22,10 @@ void NavMeshAgent::describe(FieldVisitor& v) {
     field(v, "updateRotation", updateRotation_);
 }
 
+// A scene holding agents, even only on inactive templates, has the navigation service by the
+// time it has loaded, so its mesh is built at scene start rather than in its first frame.
+void NavMeshAgent::onAdded() { sceneObject().engine().service<Navigation>(); }
+
 void NavMeshAgent::onEnable() {
     sceneObject().engine().service<Navigation>().addAgent(*this);
     if (Rigidbody* rb = sceneObject().getComponent<Rigidbody>()) rb->setAgentDriven(true);

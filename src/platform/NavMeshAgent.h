@@ -51,6 +51,7 @@ public:
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool on) { updateRotation_ = on; }
 
+    void onAdded() override;
     void onEnable() override;
     void onDisable() override;
 

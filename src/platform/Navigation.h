@@ -43,8 +43,10 @@ struct NavMeshHit {
 };
 
 // The navigation mesh (Recast) and the crowd of agents walking on it (Detour). The mesh is
-// built when a scene has loaded, on demand with build(), and on first need when agents exist
-// and nothing has been built yet. Agents move in frameUpdate, by the scaled frame time.
+// built when a scene has loaded (a scene with agents on any object, active or not, always has
+// this service by then), on demand with build(), and on first need when agents turn up in a
+// scene that had none and nothing has been built yet. Agents move in frameUpdate, by the
+// scaled frame time.
 class Navigation : public WorldService {
 public:
     explicit Navigation(Engine& engine);

@@ -82,6 +82,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     NameBinder binder;
     c->describe(binder);
     components_.push_back(std::move(component));
+    engine_.guarded(c, "OnAdded", [&] { c->onAdded(); });
     if (registered_ && activeInHierarchy_) engine_.activateComponent(c);
     return c;
 }

@@ -247,4 +247,28 @@ TEST(Navigation, MeshIsBuiltWhenTheSceneLoads) {
     EXPECT_FALSE(eng.findObjectOfType<NavMeshAgent>()->setDestination({1, 0, 1}));
 }
 
+TEST(Navigation, SceneWhoseAgentsAreOnlyOnTemplatesBuildsItsMeshOnLoad) {
+    Engine eng;
+    SceneObject* rider = nullptr;
+    eng.addScene("Menu", [](Engine& e) { yard(e); });
+    eng.addScene("Stop", [&](Engine& e) {
+        yard(e);
+        SceneObject* templates = e.create("Templates");
+        templates->setActive(false);
+        rider = &walker(e, {-8, 0, -8})->sceneObject();
+        rider->setParent(templates);
+    });
+    eng.loadSceneNow("Menu");
+    EXPECT_EQ(eng.findService<Navigation>(), nullptr) << "a scene without agents builds no mesh";
+
+    eng.loadSceneNow("Stop");
+    Navigation* nav = eng.findService<Navigation>();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->built());
+    // A rider cloned from the template is on the mesh as it appears.
+    SceneObject* clone = eng.instantiate(rider, {6, 0, -6}, glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(clone->getComponent<NavMeshAgent>()->isOnNavMesh());
+    EXPECT_TRUE(clone->getComponent<NavMeshAgent>()->setDestination({6, 0, 6}));
+}
+
 }  // namespace

@@ -212,12 +212,13 @@ protected:
 TEST_F(TransportLevel, RidersWalkToTheDoorBoardRideAndLeaveAndTheLevelIsWon) {
     LogCapture log;
     Log::setMinimumLevel(LogLevel::Warning);
-    eng.service<Navigation>();  // running before the scene loads, so the mesh is built on load
     eng.addScene("GamePlay", buildLevel);
     GameManager::Instance().CurrentLevel = 1;
     GameManager::Instance().CurrentPlayer = 1;
     eng.loadSceneNow("GamePlay");
-    ASSERT_TRUE(eng.service<Navigation>().built());
+    // The riders are only inactive templates yet, and the mesh is there as the scene starts.
+    ASSERT_NE(eng.findService<Navigation>(), nullptr);
+    ASSERT_TRUE(eng.findService<Navigation>()->built());
     eng.frame(kDt);
 
     SceneObject* bus = eng.find("OfficeBus");
