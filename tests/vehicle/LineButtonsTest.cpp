@@ -189,3 +189,27 @@ TEST(LineButtons, AnUnassignedObjectStopsTheHandlerThere) {
     w.fly->getComponent<Button>()->click();
     EXPECT_EQ(log.countContaining(LogLevel::Error, "(GroundFlyTransformation on OfficRobot)"), 1) << log.dump();
 }
+
+TEST(LineButtons, TransformToRobotClicksRunTheirStepsInOrder) {
+    // The selected bus lacks its transformation component: what the handler did before that
+    // call stays done, what comes after it is skipped.
+    struct Case {
+        const char* name;
+        Button* (*button)(World&);
+        Seen before;
+    } cases[] = {
+        {"Buttonclick", [](World& w) { return w.toRobot->getComponent<Button>(); },
+         [] { Seen s; s.busHidden = true; return s; }()},  // riders not yet on the robot seats
+        {"ButtonClick2bus", [](World& w) { return w.toRobot2->getComponent<Button>(); },
+         [] { Seen s; s.riderOnBus = true; return s; }()},
+    };
+    for (const Case& c : cases) {
+        World w(2);
+        w.eng.destroy(w.school.mt);
+        w.eng.frame(0.02f);
+        LogCapture log;
+        c.button(w)->click();
+        EXPECT_EQ(w.seen(2), c.before) << c.name;
+        EXPECT_EQ(log.countContaining(LogLevel::Error, "(MyTransformation on schoolbus)"), 1) << c.name << log.dump();
+    }
+}
