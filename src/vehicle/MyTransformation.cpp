@@ -33,8 +33,9 @@ glm::vec3 atHeight(const SceneObject& o, float y) {
     return {p.x, y, p.z};
 }
 
-// Code placement keeps a body's velocity; a vehicle put back in the world after lying hidden
-// (and falling) below it must arrive at rest, or it drops through the ground.
+// Code placement keeps a body's velocity. A vehicle put back in the world after lying hidden
+// (and falling) below it must arrive at rest, or it drops through the ground; a bus hidden
+// while driving must not roll on under the ground, or the robot appears far from the morph.
 void settle(SceneObject& o) {
     if (auto* rb = o.getComponent<engine::Rigidbody>()) {
         rb->setVelocity(glm::vec3(0.0f));
@@ -67,6 +68,7 @@ void MyTransformation::TransformToBus() { startSequence(GoReverse()); }
 engine::Sequence MyTransformation::Go() {
     trans->play();
     on<engine::VehicleController>(*p1.obj, "VehicleController on p1.obj").setEngineRunning(false);
+    settle(*p1.obj);
     setControls(*p1.controls, false);
     p1.cam->setActive(false);
     p2.cam->setActive(true);

@@ -185,6 +185,20 @@ TEST_F(Transformation, ARobotBackFromBeingBuriedLandsOnTheGround) {
     EXPECT_LT(y, 1.48f);
 }
 
+TEST_F(Transformation, ABusHiddenWhileDrivingBecomesTheRobotWhereTheMorphPlayed) {
+    w.eng.service<OnScreenInput>().setAxis("Throttle", 1);
+    w.run(4.0f);
+    w.eng.service<OnScreenInput>().setAxis("Throttle", 0);
+    ASSERT_GT(l.vc->forwardSpeed(), 8.0f);
+    l.ce->SetTransformMinusY(-20);  // as the transform button hides it
+    l.mt->TransformToRobot();
+    const glm::vec3 morphAt = l.morph->transform().position();
+    w.run(3.1f);
+    ASSERT_TRUE(l.robot->obj->activeSelf());
+    const glm::vec3 rp = l.robot->obj->transform().position();
+    EXPECT_NEAR(glm::distance(glm::vec2(rp.x, rp.z), glm::vec2(morphAt.x, morphAt.z)), 0.0f, 0.05f);
+}
+
 TEST_F(Transformation, ASecondCallRunsASecondSequenceAlongside) {
     l.mt->TransformToRobot();
     w.run(1.0f);
