@@ -44,8 +44,9 @@ std::vector<BuildScene> buildScenes(const std::string& assets) {
             if (!entry.is_string() || entry.get<std::string>().empty())
                 throw BuildListError(where + "every entry of \"scenes\" must be a scene name");
             const std::string name = entry.get<std::string>();
-            if (name.find('/') != std::string::npos || name == "." || name == "..")
-                throw BuildListError(where + "\"" + name + "\" is not a scene name");
+            // A NUL would end the file's path early, so the name would open another file.
+            if (name.find_first_of(std::string("/\0", 2)) != std::string::npos || name == "." || name == "..")
+                throw BuildListError(where + entry.dump() + " is not a scene name");
             for (const BuildScene& s : scenes)
                 if (s.name == name) throw BuildListError(where + "scene \"" + name + "\" is listed twice");
             const fs::path file = folder / (name + ".json");

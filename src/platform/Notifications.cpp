@@ -1,6 +1,9 @@
 #include "platform/Notifications.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +19,15 @@ using nlohmann::json;
 
 constexpr NotificationIcon kIcons[] = {NotificationIcon::Bell, NotificationIcon::Clock, NotificationIcon::Star,
                                        NotificationIcon::Gift};
+
+bool fitsInt(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        return n >= INT_MIN && n <= INT_MAX;
+    }
+    return false;
+}
 
 bool iconByName(const std::string& name, NotificationIcon& out) {
     for (NotificationIcon icon : kIcons)
@@ -33,7 +45,7 @@ bool parseEntry(const json& e, ScheduledNotification& n) {
         auto it = e.find(key);
         return it != e.end() && it->type() == type;
     };
-    if (!has("id", json::value_t::number_integer) && !has("id", json::value_t::number_unsigned)) return false;
+    if (auto it = e.find("id"); it == e.end() || !fitsInt(*it)) return false;
     if (!has("due", json::value_t::number_integer) && !has("due", json::value_t::number_unsigned)) return false;
     if (!has("title", json::value_t::string) || !has("text", json::value_t::string)) return false;
     n.id = e["id"].get<int>();
@@ -42,8 +54,9 @@ bool parseEntry(const json& e, ScheduledNotification& n) {
     n.text = e["text"].get<std::string>();
     if (auto it = e.find("smallIconColor"); it != e.end()) {
         if (!it->is_array() || it->size() != 4) return false;
+        // A channel beyond float range would be written back as null and spoil the file.
         for (const auto& c : *it)
-            if (!c.is_number()) return false;
+            if (!c.is_number() || std::abs(c.get<double>()) > FLT_MAX) return false;
         n.smallIconColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
     }
     if (auto it = e.find("smallIcon"); it != e.end()) {
@@ -90,17 +103,20 @@ QueuedNotificationScheduler::Queue QueuedNotificationScheduler::read() {
     }
     const json doc = json::parse(*text, nullptr, false);
     bool good = doc.is_object() && doc.contains("pending") && doc["pending"].is_array() && doc.contains("nextId") &&
-                doc["nextId"].is_number_integer();
+                fitsInt(doc["nextId"]);
     if (good) {
         queue.nextId = std::max(1, doc["nextId"].get<int>());
         for (const auto& e : doc["pending"]) {
             ScheduledNotification n;
-            if (!parseEntry(e, n)) {
+            if (!parseEntry(e, n) || n.id == INT_MAX) {
                 good = false;
                 break;
             }
+            queue.nextId = std::max(queue.nextId, n.id + 1);
             queue.pending.push_back(std::move(n));
         }
+        // The identifier after the next must still fit in an int.
+        if (queue.nextId == INT_MAX) good = false;
     }
     if (!good) {
         Log::warning(where + " is not a notification queue; starting with an empty queue");
@@ -109,7 +125,6 @@ QueuedNotificationScheduler::Queue QueuedNotificationScheduler::read() {
     // What is due has been shown: it leaves the queue.
     const std::int64_t now = clock_();
     std::erase_if(queue.pending, [now](const ScheduledNotification& n) { return n.due <= now; });
-    for (const auto& n : queue.pending) queue.nextId = std::max(queue.nextId, n.id + 1);
     return queue;
 }
 

@@ -216,6 +216,7 @@ TEST(BuildScenes, BrokenBuildListIsRefused) {
         {R"({"scenes": ["SplashScreen", 3]})", "every entry of \"scenes\" must be a scene name"},
         {R"({"scenes": ["Missing"]})", "scene \"Missing\" has no file"},
         {R"({"scenes": ["../SplashScreen"]})", "\"../SplashScreen\" is not a scene name"},
+        {R"({"scenes": ["SplashScreen.json\u0000"]})", R"("SplashScreen.json\u0000" is not a scene name)"},
         {R"({"scenes": ["SplashScreen", "SplashScreen"]})", "scene \"SplashScreen\" is listed twice"},
     };
     for (const Case& c : cases) {

@@ -60,7 +60,13 @@ TEST_F(Queue, DropsWhatIsDueAndWhatIsCancelled) {
 
 TEST_F(Queue, AnUnusableFileIsAnEmptyQueueWithOneWarning) {
     const char* bad[] = {"not json", "[]", R"({"nextId": 1})", R"({"nextId": 1, "pending": [{"id": 1}]})",
-                         R"({"nextId": 1, "pending": [{"id": 1, "title": "t", "text": "x", "due": 5, "smallIcon": "Siren"}]})"};
+                         R"({"nextId": 1, "pending": [{"id": 1, "title": "t", "text": "x", "due": 5, "smallIcon": "Siren"}]})",
+                         // Identifiers that leave no next one, or do not fit; a colour that cannot be written back.
+                         R"({"nextId": 2147483647, "pending": []})",
+                         R"({"nextId": 1, "pending": [{"id": 2147483647, "title": "t", "text": "x", "due": 9000000}]})",
+                         R"({"nextId": 1, "pending": [{"id": 4294967297, "title": "t", "text": "x", "due": 9000000}]})",
+                         R"({"nextId": 1, "pending": [{"id": 1, "title": "t", "text": "x", "due": 9000000,
+                             "smallIconColor": [1e300, 0, 0, 1]}]})"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         { std::ofstream(app.path("notifications.json")) << text; }
