@@ -4,6 +4,8 @@
 
 #include "app/window/InputPump.h"
 #include "platform/Input.h"
+#include "platform/OnScreenInput.h"
+#include "platform/OnScreenJoystick.h"
 #include "platform/UI.h"
 
 using namespace engine;
@@ -63,6 +65,13 @@ struct Pump {
         send(e);
     }
     float axis(const char* name) { return eng.service<Input>().getAxis(name); }
+    float screenAxis(const char* name) { return eng.service<OnScreenInput>().getAxis(name); }
+    void loseFocus() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        send(e);
+    }
 };
 
 }  // namespace
@@ -157,5 +166,61 @@ TEST(InputPump, MouseAndFingersPressTheUIAtTheirScreenPlace) {
     p.finger(SDL_FINGERMOTION, 78, 0.9f, 0.9f);
     p.finger(SDL_FINGERUP, 78, 0.9f, 0.9f);
     EXPECT_EQ(clicks, 2);
+}
+TEST(InputPump, KeysAndStickSteerTheOnScreenAxesWhileNoJoystickHoldsThem) {
+    Pump p;
+    // Keys write the on-screen axes alongside the engine's, and clear them when let go.
+    p.key(SDL_SCANCODE_A, true);
+    p.key(SDL_SCANCODE_UP, true);
+    EXPECT_EQ(p.screenAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(p.screenAxis("Vertical"), 1.0f);
+    EXPECT_EQ(p.axis("Horizontal"), -1.0f);
+    p.key(SDL_SCANCODE_A, false);
+    EXPECT_EQ(p.screenAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(p.screenAxis("Vertical"), 1.0f);
+    p.key(SDL_SCANCODE_UP, false);
+    EXPECT_EQ(p.screenAxis("Vertical"), 0.0f);
+    // The stick too; other on-screen axes (the flight's) are left alone.
+    p.padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    EXPECT_EQ(p.screenAxis("Vertical"), 1.0f);
+    p.padAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(p.screenAxis("Vertical"), 0.0f);
+    EXPECT_EQ(p.screenAxis("Turn"), 0.0f);
+    EXPECT_EQ(p.screenAxis("Move"), 0.0f);
+
+    // A held on-screen joystick keeps its axes; the engine's axes still follow the keys.
+    SceneObject* o = p.eng.create("GroundJoystick");
+    o->transform().setPosition({170, 170, 0});
+    auto* stick = o->addComponent<OnScreenJoystick>();
+    stick->size = {220, 220};
+    p.eng.frame(0.016f);
+    // Screen units (170, 170) are window (85, 275) at half size; drag 50 units right.
+    p.mouse(SDL_MOUSEBUTTONDOWN, 85, 275);
+    p.mouse(SDL_MOUSEMOTION, 110, 275);
+    ASSERT_TRUE(stick->held());
+    EXPECT_NEAR(p.screenAxis("Horizontal"), 0.5f, 1e-4f);
+    p.key(SDL_SCANCODE_LEFT, true);
+    p.key(SDL_SCANCODE_S, true);
+    EXPECT_NEAR(p.screenAxis("Horizontal"), 0.5f, 1e-4f);
+    EXPECT_EQ(p.screenAxis("Vertical"), 0.0f);
+    EXPECT_EQ(p.axis("Horizontal"), -1.0f);
+    EXPECT_EQ(p.axis("Vertical"), -1.0f);
+    // Letting the joystick go hands the axes back to the keys still held.
+    p.mouse(SDL_MOUSEBUTTONUP, 110, 275);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(p.screenAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(p.screenAxis("Vertical"), -1.0f);
+
+    // Losing the focus clears them.
+    p.loseFocus();
+    EXPECT_EQ(p.screenAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(p.screenAxis("Vertical"), 0.0f);
+
+    // A joystick that writes only its own axis names does not hold the keys off.
+    stick->horizontalAxisName = "Turn";
+    stick->verticalAxisName = "Move";
+    p.mouse(SDL_MOUSEBUTTONDOWN, 85, 275);
+    p.key(SDL_SCANCODE_RIGHT, true);
+    EXPECT_EQ(p.screenAxis("Horizontal"), 1.0f);
 }
 #endif

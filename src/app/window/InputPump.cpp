@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/Input.h"
+#include "platform/OnScreenInput.h"
+#include "platform/OnScreenJoystick.h"
 
 namespace busbot {
 
@@ -17,6 +19,16 @@ float stickValue(Sint16 raw) {
     const float a = std::abs(v);
     if (a < kStickDeadZone) return 0.0f;
     return std::copysign((a - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+// An on-screen joystick is held and writes this on-screen axis.
+bool joystickHolds(const engine::Engine& engine, const std::string& axis) {
+    for (const engine::OnScreenJoystick* j : engine.findObjectsOfType<engine::OnScreenJoystick>()) {
+        if (!j->held()) continue;
+        if (j->axesToUse != engine::JoystickAxes::OnlyVertical && j->horizontalAxisName == axis) return true;
+        if (j->axesToUse != engine::JoystickAxes::OnlyHorizontal && j->verticalAxisName == axis) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -37,8 +49,15 @@ void InputPump::feed(engine::Engine& engine) {
     auto axis = [&](Held neg, Held pos, float stick) {
         return std::clamp((held(pos) ? 1.0f : 0.0f) - (held(neg) ? 1.0f : 0.0f) + stick, -1.0f, 1.0f);
     };
-    in.setAxis("Horizontal", axis(Left, Right, stick_.x));
-    in.setAxis("Vertical", axis(Down, Up, stick_.y));
+    const float horizontal = axis(Left, Right, stick_.x);
+    const float vertical = axis(Down, Up, stick_.y);
+    in.setAxis("Horizontal", horizontal);
+    in.setAxis("Vertical", vertical);
+    // The robot walks by the on-screen axes; on a desktop the keys and the stick steer it too,
+    // except an axis that an on-screen joystick is holding.
+    engine::OnScreenInput& screen = engine.service<engine::OnScreenInput>();
+    if (!joystickHolds(engine, "Horizontal")) screen.setAxis("Horizontal", horizontal);
+    if (!joystickHolds(engine, "Vertical")) screen.setAxis("Vertical", vertical);
     in.setKey(engine::KeyCode::Escape, held(Escape));
     in.setKey(engine::KeyCode::LeftShift, held(LeftShift));
     in.setKey(engine::KeyCode::RightShift, held(RightShift));
@@ -51,6 +70,9 @@ void InputPump::releaseAll(engine::Engine& engine, PointerRouter& router) {
     fingers_.clear();
     engine.service<engine::Input>().releaseAll();
     router.cancelAll();
+    engine::OnScreenInput& screen = engine.service<engine::OnScreenInput>();
+    screen.setAxis("Horizontal", 0.0f);
+    screen.setAxis("Vertical", 0.0f);
 }
 
 void InputPump::handle(const SDL_Event& e, engine::Engine& engine, PointerRouter& router, const glm::vec2& window) {
@@ -132,8 +154,11 @@ void InputPump::handle(const SDL_Event& e, engine::Engine& engine, PointerRouter
             router.move(kMousePointer, screen.toUnits({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             router.up(kMousePointer, screen.toUnits({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+            // A joystick let go puts its axes to 0; keys still held take them back.
+            feed(engine);
+        }
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -146,6 +171,7 @@ void InputPump::handle(const SDL_Event& e, engine::Engine& engine, PointerRouter
         else {
             router.up(pointer, p);
             fingers_.erase(e.tfinger.fingerId);
+            feed(engine);
         }
         break;
     }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "app/Runner.h"
+#include "app/player/MiniMapOverlay.h"
 #include "app/player/SceneShapes.h"
 #include "app/player/ScreenUI.h"
 #include "app/window/AudioOut.h"
@@ -110,7 +111,11 @@ int runPlayer(engine::Engine& eng, const std::string& startScene, const PlayerSe
     const Uint64 ticksPerFrame = ticksPerSecond / static_cast<Uint64>(refresh);
 
     auto drawFrame = [&] {
-        renderer->draw(eng, sceneShapes(eng), buildUIQuads(eng, router), w.drawable());
+        // The mini-map goes under the rest of the UI, so popups and menus cover it.
+        std::vector<UIQuad> quads = buildMiniMapQuads(eng);
+        std::vector<UIQuad> ui = buildUIQuads(eng, router);
+        quads.insert(quads.end(), ui.begin(), ui.end());
+        renderer->draw(eng, sceneShapes(eng), quads, w.drawable());
     };
 
     int frames = 0;
