@@ -185,6 +185,26 @@ TEST(ScreenUI, DrivePedalsHoldTheirAxisWhileTouched) {
     EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Throttle"), 0.0f);
 }
 
+TEST(ScreenUI, AJoystickThatIsAlsoAButtonTakesTheDrag) {
+    Engine eng;
+    SceneObject* o = eng.create("GroundJoystick");
+    o->transform().setPosition({170, 170, 0});
+    o->addComponent<Image>()->size = {220, 220};
+    o->addComponent<Button>()->size = {220, 220};
+    auto* stick = o->addComponent<OnScreenJoystick>();
+    stick->size = {220, 220};
+    stick->MovementRange = 90;
+    eng.frame(0.016f);
+
+    PointerRouter r;
+    r.down(eng, 1, {170, 170});
+    r.move(1, {215, 170});
+    EXPECT_TRUE(stick->held());
+    EXPECT_FLOAT_EQ(OnScreenInput::get().getAxis("Horizontal"), 0.5f);
+    r.up(1, {215, 170});
+    EXPECT_FALSE(stick->held());
+}
+
 TEST(ScreenUI, QuadsShowFillOpacityAndButtonStates) {
     Menu m;
     PointerRouter r;

@@ -29,16 +29,19 @@ void collect(SceneObject* o, std::vector<UIElement*>& out) {
 
 bool takesTouches(const UIElement* e) { return dynamic_cast<const Text*>(e) == nullptr; }
 
-// The control a press on `o` goes to: the first object from `o` upward that has one.
+// The control a press on `o` goes to: the first object from `o` upward that has one. On one
+// object a held control (joystick, pedal) comes before a button: the robot's joystick is also a
+// button that the transformation shows and hides.
 Component* controlFor(SceneObject* o) {
     for (; o; o = o->parent()) {
+        Component* clickable = nullptr;
         for (const auto& c : o->components()) {
             if (c->destroyPending() || !c->isActiveAndEnabled()) continue;
             Component* raw = c.get();
-            if (dynamic_cast<Button*>(raw) || dynamic_cast<Slider*>(raw) || dynamic_cast<OnScreenJoystick*>(raw) ||
-                dynamic_cast<DrivePedal*>(raw))
-                return raw;
+            if (dynamic_cast<OnScreenJoystick*>(raw) || dynamic_cast<DrivePedal*>(raw)) return raw;
+            if (!clickable && (dynamic_cast<Button*>(raw) || dynamic_cast<Slider*>(raw))) clickable = raw;
         }
+        if (clickable) return clickable;
     }
     return nullptr;
 }
