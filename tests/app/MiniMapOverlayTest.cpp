@@ -88,7 +88,8 @@ TEST(MiniMapOverlay, DrawsTheFollowedTargetAtTheCentreAndADotPerVisibleMarker) {
 
     // Turning the car a quarter to the right puts what was ahead on its left.
     m.car->transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-    ahead = withColor(m.quads(), m.ahead->IconColor);
+    const std::vector<UIQuad> turned = m.quads();
+    ahead = withColor(turned, m.ahead->IconColor);
     ASSERT_TRUE(ahead);
     EXPECT_LT(ahead->rect.center().x, m.layout.center.x - m.layout.radius * 0.35f);
     EXPECT_NEAR(ahead->rect.center().y, m.layout.center.y, 1e-3f);
