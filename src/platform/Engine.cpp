@@ -414,12 +414,13 @@ SceneObject* Engine::instantiate(SceneObject* original, const glm::vec3& positio
     std::vector<std::pair<Component*, Component*>> pairs;
     SceneObject* root = cloneHierarchy(original, nullptr, map, pairs);
     root->name_ += "(Clone)";
-    for (auto& [from, to] : pairs) {
+    for (const auto& pair : pairs) {
+        Component* to = pair.second;
         TapeRecorder rec;
-        from->describe(rec);
+        pair.first->describe(rec);
         TapePlayer player(rec.tape, map);
         to->describe(player);
-        guarded(to, "OnAdded", [&] { to->onAdded(); });
+        guarded(to, "OnAdded", [to] { to->onAdded(); });
     }
     if (parent) root->setParent(parent, false);
     root->transform_.setPosition(position);
