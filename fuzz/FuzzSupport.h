@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/App.h"
 #include "platform/Log.h"
 
 namespace fuzz {
@@ -32,6 +33,18 @@ inline void writeWhole(const std::filesystem::path& path, std::string_view conte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out) std::abort();
+}
+
+// A fresh, otherwise empty data folder holding `content` as the file `name`, made the app's
+// data folder (the app reset first).
+inline void freshDataFolderWith(const std::string& name, std::string_view content) {
+    const std::filesystem::path data = std::filesystem::path(tempFolder()) / "data";
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::create_directories(data);
+    writeWhole(data / name, content);
+    engine::app().reset();
+    engine::app().setDataDir(data.string());
 }
 
 // Keeps the log off stderr; returns the sink, emptied.

@@ -17,15 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::MemorySink& log = fuzz::quietLog();
-    const std::filesystem::path folder = fuzz::tempFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder / "data", ec);
-    std::filesystem::create_directories(folder / "data");
-    fuzz::writeWhole(folder / "data" / "notifications.json",
-                     std::string_view(reinterpret_cast<const char*>(data), size));
-
-    engine::app().reset();
-    engine::app().setDataDir((folder / "data").string());
+    fuzz::freshDataFolderWith("notifications.json", std::string_view(reinterpret_cast<const char*>(data), size));
     constexpr std::int64_t kNow = 1'700'000'000;
     engine::QueuedNotificationScheduler queue("notifications.json", [] { return kNow; });
 

@@ -16,15 +16,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::MemorySink& log = fuzz::quietLog();
-    const std::filesystem::path folder = fuzz::tempFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder / "data", ec);
-    std::filesystem::create_directories(folder / "data");
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzz::writeWhole(folder / "data" / engine::Preferences::kFileName, text);
-
-    engine::app().reset();
-    engine::app().setDataDir((folder / "data").string());
+    fuzz::freshDataFolderWith(engine::Preferences::kFileName, text);
     engine::Preferences& prefs = engine::app().preferences();
 
     // The keys the input names, whatever their values; what the store makes of each.

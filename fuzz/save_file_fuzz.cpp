@@ -30,15 +30,7 @@ bool valid(const SaveData* r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::MemorySink& log = fuzz::quietLog();
-    const std::filesystem::path folder = fuzz::tempFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder / "data", ec);
-    std::filesystem::create_directories(folder / "data");
-    fuzz::writeWhole(folder / "data" / "SavedGame.json",
-                     std::string_view(reinterpret_cast<const char*>(data), size));
-
-    engine::app().reset();
-    engine::app().setDataDir((folder / "data").string());
+    fuzz::freshDataFolderWith("SavedGame.json", std::string_view(reinterpret_cast<const char*>(data), size));
     SaveData::Reset();
     SaveLoad::LoadProgress();
     if (!valid(SaveData::Instance.get())) __builtin_trap();
