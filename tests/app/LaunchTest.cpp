@@ -5,58 +5,19 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
+#include "app/ProgramRun.h"
 #include "support/TestSupport.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing_support::ProgramRun;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs busbot with `args`, its output and log in files of `dir`.
 Outcome busbot(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> all{BUSBOT_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string outPath = (dir / "stdout.txt").string();
-    const std::string errPath = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome run;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readAll(outPath);
-    run.err = readAll(errPath);
-    return run;
+    return testing_support::runBusbot(args, dir);
 }
 
 int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -77,7 +38,7 @@ TEST(Launch, FromTheSplashScreenToTheMainMenuWithANewSaveFile) {
     EXPECT_EQ(first.err.find("[error]"), std::string::npos) << first.err;
 
     ASSERT_TRUE(fs::exists(savePath));
-    const auto save = nlohmann::json::parse(readAll(savePath));
+    const auto save = nlohmann::json::parse(testing_support::readWholeFile(savePath));
     EXPECT_EQ(save["Level"], 1);
     EXPECT_EQ(save["Notified"], true) << "the menu scheduled the reminders";
     EXPECT_EQ(save["hashOfSaveData"].get<std::string>().size(), 64u);

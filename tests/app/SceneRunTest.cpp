@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/Runner.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "app/ProgramRun.h"
 #include "support/TempApp.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -57,37 +53,6 @@ const char* kBrokenScene = R"({ "objects": [
     { "id": "cam", "name": "Main Camera", "transform": { "positon": [0, 2, -5] } }
 ] })";
 
-struct Outcome {
-    int code = -1;
-    std::string err;
-};
-
-// Runs the built busbot program, stderr into a file; no shell involved.
-Outcome runBusbot(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> all{BUSBOT_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    Outcome out;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return out;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream s;
-    s << in.rdbuf();
-    out.err = s.str();
-    return out;
-}
-
 }  // namespace
 
 TEST(SceneRun, RunsTheFirstSceneFileOfTheBuild) {
@@ -119,14 +84,14 @@ TEST(SceneRun, TheProgramRunsAGoodSceneFileAndRefusesABrokenOne) {
         return args;
     };
 
-    const Outcome good = runBusbot(with(temp.path("Plain.json")), temp.path("good.err"));
-    EXPECT_EQ(good.code, 0) << good.err;
+    const auto good = testing_support::runBusbot(with(temp.path("Plain.json")), temp.path(""));
+    EXPECT_EQ(good.exitCode, 0) << good.err;
     EXPECT_NE(good.err.find("[info] Headless run finished after 3 frames in scene 'Plain'\n"), std::string::npos)
         << good.err;
     EXPECT_EQ(good.err.find("[error]"), std::string::npos) << good.err;
 
-    const Outcome bad = runBusbot(with(temp.path("Broken.json")), temp.path("bad.err"));
-    EXPECT_EQ(bad.code, 2) << bad.err;
+    const auto bad = testing_support::runBusbot(with(temp.path("Broken.json")), temp.path(""));
+    EXPECT_EQ(bad.exitCode, 2) << bad.err;
     // One error line, naming the file and the member that is wrong; no frame ran.
     const std::size_t first = bad.err.find("[error] ");
     ASSERT_NE(first, std::string::npos) << bad.err;
