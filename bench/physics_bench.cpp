@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchLevel.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/Engine.h"
@@ -22,6 +23,9 @@
 using namespace engine;
 
 namespace {
+
+using bench_level::box;
+using bench_level::LapDriver;
 
 class QuietLog final : public LogSink {
 public:
@@ -54,35 +58,7 @@ public:
     }
 };
 
-// Drives a square lap along the streets by setting the bus's velocity every fixed step.
-class LapDriver : public Component {
-    ENGINE_COMPONENT(LapDriver)
-public:
-    Rigidbody* rb = nullptr;
-    int next = 0;
-    static constexpr float kLo = -46.0f, kHi = 54.0f;
-    glm::vec3 corner(int i) const {
-        const float xs[4] = {kHi, kHi, kLo, kLo}, zs[4] = {kLo, kHi, kHi, kLo};
-        return {xs[i & 3], 0.0f, zs[i & 3]};
-    }
-    void fixedUpdate() override {
-        if (!rb) rb = getComponent<Rigidbody>();
-        glm::vec3 to = corner(next) - transform().position();
-        to.y = 0.0f;
-        if (glm::length(to) < 2.0f) ++next;
-        const glm::vec3 v = glm::normalize(to) * 10.0f;
-        rb->setVelocity({v.x, rb->velocity().y, v.z});
-    }
-};
 
-SceneObject* box(Engine& eng, const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
-    SceneObject* o = eng.create(name);
-    o->transform().setPosition(pos);
-    auto* b = o->addComponent<BoxCollider>();
-    b->setSize(size);
-    b->setIsTrigger(trigger);
-    return o;
-}
 
 // Blocks of `block` metres with streets of `street` metres on a square ground of `side` metres;
 // each block has a pavement and a building on it. Returns the number of static volumes made.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchLevel.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/BoxCollider.h"
@@ -31,6 +32,9 @@ using namespace engine;
 
 namespace {
 
+using bench_level::box;
+using bench_level::LapDriver;
+
 class QuietLog final : public LogSink {
 public:
     void write(LogLevel, std::string_view) override {}
@@ -50,34 +54,7 @@ public:
     }
 };
 
-// Holds the bus to a square lap by setting its velocity every fixed step.
-class Lap : public Component {
-    ENGINE_COMPONENT(Lap)
-public:
-    Rigidbody* rb = nullptr;
-    int next = 0;
-    static glm::vec3 corner(int i) {
-        const float xs[4] = {54, 54, -46, -46}, zs[4] = {-46, 54, 54, -46};
-        return {xs[i & 3], 0.0f, zs[i & 3]};
-    }
-    void fixedUpdate() override {
-        if (!rb) rb = getComponent<Rigidbody>();
-        glm::vec3 to = corner(next) - transform().position();
-        to.y = 0.0f;
-        if (glm::length(to) < 2.0f) ++next;
-        const glm::vec3 v = glm::normalize(to) * 10.0f;
-        rb->setVelocity({v.x, rb->velocity().y, v.z});
-    }
-};
 
-SceneObject* box(Engine& e, const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
-    SceneObject* o = e.create(name);
-    o->transform().setPosition(pos);
-    auto* b = o->addComponent<BoxCollider>();
-    b->setSize(size);
-    b->setIsTrigger(trigger);
-    return o;
-}
 
 // The point u metres along the lap (the square of streets from -46 to 54), and 4 m to its kerb.
 glm::vec3 alongLap(float u, float aside) {
@@ -148,7 +125,7 @@ struct Level {
         ce->enginebutton = e.create("EngineButton");
         ce->footsteps = e.create("Footsteps")->addComponent<AudioSource>();
         ce->TotalfillAmount = 1.0f;
-        bus->addComponent<Lap>();
+        bus->addComponent<LapDriver>();
 
         // Twenty zones along the lap, shorter than the bus so that passing never parks it:
         // ten stops with six riders each, five destinations, and five failure zones off the road.
